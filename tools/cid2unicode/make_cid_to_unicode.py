@@ -37,6 +37,25 @@ def choose(utf32, ucs2):
     return utf32[0][0]
 
 
+# Columns of CMaps for particular fonts, whose single-byte codes are not ASCII.
+FONT_SPECIFIC = {"Hiragana", "Katakana", "Roman", "Hankaku", "WP-Symbol"}
+
+
+def ascii_fallback(header, cells):
+    """For a CID that no Unicode column lists: the ASCII value of its single-byte code in the
+    encodings whose bytes 0x20-0x7E are ASCII (the half-width Latin CIDs of GB-EUC, GBK-EUC,
+    B5, KSC-EUC and friends); 0 when there is none."""
+    for name, cell in zip(header[1:], cells[1:]):
+        if name in FONT_SPECIFIC or name.startswith("Uni"):
+            continue
+        if cell == "*":
+            continue
+        for item in cell.split(","):
+            if len(item) == 2 and 0x20 <= int(item, 16) <= 0x7E:
+                return int(item, 16)
+    return 0
+
+
 def main():
     source, output = Path(sys.argv[1]), Path(sys.argv[2])
     header = None
@@ -49,8 +68,17 @@ def main():
             header = cells
             utf32 = next(i for i, name in enumerate(header) if name.endswith("-UTF32"))
             ucs2 = next(i for i, name in enumerate(header) if name.endswith("-UCS2"))
+            # Other Unicode columns (e.g. UniJIS-UCS2-HW for the half-width forms), in order.
+            other_unicode = [i for i, name in enumerate(header)
+                             if name.startswith("Uni") and i not in (utf32, ucs2)]
             continue
-        values[int(cells[0])] = choose(codes(cells[utf32]), codes(cells[ucs2]))
+        value = choose(codes(cells[utf32]), codes(cells[ucs2]))
+        for column in other_unicode:
+            if value == 0:
+                value = choose(codes(cells[column]), [])
+        if value == 0:
+            value = ascii_fallback(header, cells)
+        values[int(cells[0])] = value
     last = max(values)
     text = "".join(f"{values.get(cid, 0):04x}\n" for cid in range(last + 1))
     output.write_text(text, encoding="ascii")
