@@ -54,8 +54,8 @@ std::optional<int64_t> readDecimal(CPDFStream& str) {
 }  // namespace
 
 CPDFCrossRef::CPDFCrossRef(FileRangeStream& str, const std::optional<std::string>& ownerPassword,
-                           const std::optional<std::string>& userPassword)
-    : str_(str), start_(str.getStart()) {
+                           const std::optional<std::string>& userPassword, MemoryBudget* budget)
+    : str_(str), budget_(budget), start_(str.getStart()) {
   str_.reset();
   bool readTable = readTrailerSection();
   if (readTable) {

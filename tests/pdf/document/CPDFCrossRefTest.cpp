@@ -7,6 +7,7 @@
 #include "pdf/core/CPDFStream.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/Limits.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -59,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion,
                                            HeaderCase{"1.6", 1.6, 1}, HeaderCase{"2.0", 2.0, 1},
                                            HeaderCase{"x1", 0, 1}));
 
+TEST(CPDFCrossRef, HeaderVersionUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active()) << test::CommaLocale::missingMessage();
+  PdfFixture pdf = onePage();
+  pdf.version("1.4");
+  auto doc = openBytes(pdf.build());
+  ASSERT_TRUE(doc->ok());
+  EXPECT_DOUBLE_EQ(doc->getPDFVersion(), 1.4);
+}
+
 TEST(CPDFCrossRef, MissingHeaderWarnsAndReads) {
   std::string bytes = onePage().build();
   bytes[1] = 'X';  // "%XDF-"
@@ -87,7 +98,9 @@ const DamageCase kDamageCases[] = {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
 

@@ -9,6 +9,7 @@
 #include "pdf/core/ErrorReport.h"
 #include "pdf/functions/CPDFStitchingFunction.h"
 #include "pdf/functions/FunctionLimits.h"
+#include "tests/support/CommaLocale.h"
 
 namespace qv {
 namespace {
@@ -32,7 +33,9 @@ struct EvalCase {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EvalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FunctionEvalTest : public ::testing::TestWithParam<EvalCase> {};
 
@@ -147,6 +150,30 @@ TEST(CPDFFunctionTest, CalculatorIntegerOperators) {
   }
 }
 
+// Operands are read the same whatever the process locale: under one that writes decimal
+// commas, strtod would read "0.5" as 0.
+TEST(CPDFFunctionTest, CalculatorNumbersUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active()) << test::CommaLocale::missingMessage();
+  struct Case {
+    const char* code;
+    double expected;
+  } cases[] = {
+      {"{ pop 0.5 2.25 add }", 2.75},
+      {"{ pop -.5 }", -0.5},
+      {"{ pop 99999999999 }", 99999999999.0},  // past 32 bits: a real
+      {"{ pop - }", 0},                        // a lone minus reads as 0, as before
+  };
+  for (const Case& c : cases) {
+    ErrorLog log;
+    CPDFObject obj = makePdfStream(
+        "/FunctionType 4 /Domain [0 1] /Range [-100000000000.0 100000000000.0]", c.code);
+    std::unique_ptr<CPDFFunction> f = CPDFFunction::parse(obj);
+    ASSERT_TRUE(f) << c.code;
+    EXPECT_DOUBLE_EQ(eval1(*f, 0), c.expected) << c.code;
+  }
+}
+
 TEST(CPDFFunctionTest, CalculatorStackErrorsReportAndCarryOn) {
   std::string pushes = "{ pop";
   for (int i = 0; i < 101; ++i)
@@ -181,7 +208,9 @@ struct FailCase {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FunctionFailTest : public ::testing::TestWithParam<FailCase> {};
 
