@@ -142,11 +142,13 @@ bool CPDFPostScriptFunction::compile(std::string_view source) {
     reportError(-1, "Expected '{' at start of PostScript function");
     return false;
   }
-  if (!compileBlock(tokens, 0)) {
-    return false;
-  }
+  // A program past the code bound fails inside compileBlock too; it is reported here.
+  const bool compiled = compileBlock(tokens, 0);
   if (full_) {
     reportError(-1, "PostScript function is too long");
+    return false;
+  }
+  if (!compiled) {
     return false;
   }
   ok_ = true;
@@ -158,10 +160,8 @@ void CPDFPostScriptFunction::add(Entry entry) {
     full_ = true;
     return;
   }
-  // Grown 64 entries at a time, which keeps the reallocations of small programs few.
-  if (code_.size() == code_.capacity()) {
-    code_.reserve(code_.capacity() + 64);
-  }
+  // The vector grows geometrically: growing it by a fixed step made a long program cost time
+  // quadratic in its length.
   code_.push_back(entry);
 }
 

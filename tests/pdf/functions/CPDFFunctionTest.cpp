@@ -316,6 +316,62 @@ TEST(CPDFFunctionTest, NotAFunctionObject) {
   EXPECT_EQ(log.count("Expected function dictionary or stream"), 2u);
 }
 
+// Each size bound just past its value, with a report, and a function within it that builds.
+TEST(CPDFFunctionTest, SizeBoundsOfFunctions) {
+  const std::string leaf = "<< /FunctionType 2 /Domain [0 1] /N 1 >> ";
+  auto stitching = [&](int parts) {
+    std::string bounds, encode, functions;
+    for (int i = 0; i < parts; ++i) {
+      if (i > 0) {
+        bounds += std::to_string((i + 0.0) / parts) + " ";
+      }
+      encode += "0 1 ";
+      functions += leaf;
+    }
+    return "<< /FunctionType 3 /Domain [0 1] /Bounds [" + bounds + "] /Encode [" + encode +
+           "] /Functions [" + functions + "] >>";
+  };
+  auto sampled = [](int width, int height) {
+    return makePdfStream("/FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /BitsPerSample 8 /Size [" +
+                             std::to_string(width) + " " + std::to_string(height) + "]",
+                         std::string(16, '\x80'));
+  };
+  auto calculator = [](const std::string& code) {
+    return makePdfStream("/FunctionType 4 /Domain [0 1] /Range [0 1]", code);
+  };
+  std::string longCode = "{ pop ";
+  for (size_t i = 0; i <= kMaxCalculatorCodeEntries; ++i) {
+    longCode += "1 ";
+  }
+  const std::string bigSource =
+      "{ pop 1" + std::string(kMaxCalculatorSourceBytes, ' ') + "}";  // the brace cut off
+
+  struct Case {
+    const char* name;
+    CPDFObject object;
+    const char* report;  // null: the function builds
+  };
+  Case cases[] = {
+      {"subfunctions within", parsePdfObject(stitching(100)), nullptr},
+      {"subfunctions past", parsePdfObject(stitching(kMaxFunctionNodes + 1)),
+       "Functions nested too deeply or too many subfunctions"},
+      {"samples within", sampled(4, 2), nullptr},
+      {"samples past", sampled(static_cast<int>(kMaxFunctionSamples / 2), 3),
+       "Sampled function has too many samples"},
+      {"calculator code past", calculator(longCode + "}"), "PostScript function is too long"},
+      {"calculator source past", calculator(bigSource),
+       "Unexpected end of PostScript function stream"},
+  };
+  for (const Case& c : cases) {
+    ErrorLog log;
+    const bool built = CPDFFunction::parse(c.object) != nullptr;
+    EXPECT_EQ(built, c.report == nullptr) << c.name;
+    if (c.report != nullptr) {
+      EXPECT_EQ(log.count(c.report), 1u) << c.name;
+    }
+  }
+}
+
 TEST(CPDFFunctionTest, BoundsOnHostileFunctions) {
   // Calculator blocks nested deeper than the bound.
   std::string deep = "{ ";
