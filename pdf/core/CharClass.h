@@ -28,26 +28,34 @@ inline constexpr std::array<uint8_t, 256> kTable = makeTable();
 
 }  // namespace charclass_detail
 
-// NUL, tab, line feed, form feed, carriage return and space. Takes a byte (0..255, or a char
-// of any signedness) or -1 for the end of the input, which is of no class.
+// Each takes a byte (0..255) or -1 for the end of the input, which is of no class; the char
+// overloads read the char as a byte whatever its signedness.
+
+// NUL, tab, line feed, form feed, carriage return and space.
 constexpr bool isPdfWhite(int c) {
-  const int b = c < -1 ? c + 256 : c;
-  return b >= 0 && b < 256 &&
-         charclass_detail::kTable[static_cast<size_t>(b)] == charclass_detail::kWhite;
+  return c >= 0 && c < 256 &&
+         charclass_detail::kTable[static_cast<size_t>(c)] == charclass_detail::kWhite;
+}
+constexpr bool isPdfWhite(char c) {
+  return isPdfWhite(static_cast<int>(static_cast<unsigned char>(c)));
 }
 
 // ( ) < > [ ] { } / %
 constexpr bool isPdfDelimiter(int c) {
-  const int b = c < -1 ? c + 256 : c;
-  return b >= 0 && b < 256 &&
-         charclass_detail::kTable[static_cast<size_t>(b)] == charclass_detail::kDelimiter;
+  return c >= 0 && c < 256 &&
+         charclass_detail::kTable[static_cast<size_t>(c)] == charclass_detail::kDelimiter;
+}
+constexpr bool isPdfDelimiter(char c) {
+  return isPdfDelimiter(static_cast<int>(static_cast<unsigned char>(c)));
 }
 
 // Anything else: the bytes of names, numbers and keywords.
 constexpr bool isPdfRegular(int c) {
-  const int b = c < -1 ? c + 256 : c;
-  return b >= 0 && b < 256 &&
-         charclass_detail::kTable[static_cast<size_t>(b)] == charclass_detail::kRegular;
+  return c >= 0 && c < 256 &&
+         charclass_detail::kTable[static_cast<size_t>(c)] == charclass_detail::kRegular;
+}
+constexpr bool isPdfRegular(char c) {
+  return isPdfRegular(static_cast<int>(static_cast<unsigned char>(c)));
 }
 
 constexpr bool isDecimalDigit(int c) {
