@@ -12,6 +12,7 @@
 #include "pdf/fonts/CPDFCIDFont.h"
 #include "pdf/fonts/CPDFFontDict.h"
 #include "pdf/fonts/CPDFSimpleFont.h"
+#include "pdf/fonts/FontLimits.h"
 
 namespace qv {
 namespace {
@@ -94,6 +95,20 @@ TEST_F(FontTest, SimpleFontEncodingsAndWidths) {
     EXPECT_EQ(chars[0].unicodeCount, 1) << c.dict;
     EXPECT_EQ(chars[0].unicode[0], c.unicode) << c.dict;
     EXPECT_NEAR(chars[0].dx, c.width, 1e-9) << c.dict;
+  }
+}
+
+// A ToUnicode stream is read up to kMaxToUnicodeBytes: an entry within the bound is applied,
+// one past it is never read.
+TEST_F(FontTest, ToUnicodeStreamIsReadUpToItsBound) {
+  const std::string entry = "1 beginbfchar <41> <0062> endbfchar\n";
+  for (size_t padding : {size_t{1000}, kMaxToUnicodeBytes}) {
+    xref_.setStream(7, "", std::string(padding, ' ') + entry);
+    auto font = make("<< /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>");
+    ASSERT_TRUE(font && font->isOk());
+    std::vector<CPDFChar> chars = show(*font, "A");
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].unicode[0] == u'b', padding < kMaxToUnicodeBytes) << padding;
   }
 }
 
