@@ -287,9 +287,24 @@ async function runChecks(run) {
     });
 
     if (run.screenshot) {
+      // Page 2 with the bookmark tree, then with the page index, side by side in one picture.
+      const clip = { x: 0, y: 0, width: 560, height: 340 };
       await nav().select('select[name="pageList"]', '2');
       await waitForPage('pg_0002.htm');
-      await page.screenshot({ path: run.screenshot });
+      const bookmarks = await page.screenshot({ clip, encoding: 'base64' });
+      await nav().click('img[src$="pg_index.gif"]');
+      await until('the page index', async () => fileOf(left()) == 'pg_index.htm' && (await ready(left())));
+      await until('the index to mark page 2', async () =>
+        (await leftMarks()).join() == 'pg_page.gif,pg_page2.gif,pg_page.gif');
+      const index = await page.screenshot({ clip, encoding: 'base64' });
+      const pair = await browser.newPage();
+      await pair.setViewport({ width: 2 * clip.width + 30, height: clip.height + 20 });
+      await pair.setContent(`<body style="margin:0;padding:10px;display:flex;gap:10px;background:#888">${
+        [index, bookmarks].map((png) => `<img src="data:image/png;base64,${png}">`).join('')}</body>`);
+      await pair.screenshot({ path: run.screenshot });
+      await pair.close();
+      await nav().click('img[src$="pg_bmark.gif"]');
+      await until('the bookmark tree', async () => fileOf(left()) == 'pg_bmark.htm' && (await ready(left())));
     }
 
     await check('the page index comes back marking the current page', async () => {
