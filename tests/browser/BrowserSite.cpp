@@ -1,8 +1,9 @@
 // Writes two small converted sites from hand-made page records into the folder given as the
-// first argument (its "site" and "single" folders), with the navigation images copied from
-// the folder given as the second: three pages with text in two styles and in Greek and
+// first argument (its "site", "bookmarks" and "single" folders), with the navigation images copied
+// from the folder given as the second: three pages with text in two styles and in Greek and
 // Cyrillic letters, a painted page image, a GoTo link and a URI link, and a bookmark tree.
-// "site" is the frame site, "single" the same pages in one document. Every text a document
+// "site" is the frame site, "bookmarks" the same with the bookmark tree in the left frame,
+// "single" the same pages in one document. Every text a document
 // can bring in carries hostile values that would show a dialog if they ever ran as script.
 // The browser test (site.test.mjs) then drives the sites in real browsers.
 
@@ -130,12 +131,16 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::remove_all(folder / "site", error);
   std::filesystem::remove_all(folder / "single", error);
+  std::filesystem::remove_all(folder / "bookmarks", error);
   try {
     writeSite(folder / "site", argv[2], qv::ConvertOptions{});
     qv::ConvertOptions single;
     single.frameStructure = 2;
     single.outputMode = 0;
     writeSite(folder / "single", argv[2], single);
+    qv::ConvertOptions bookmarks;
+    bookmarks.frameStructure = 1;
+    writeSite(folder / "bookmarks", argv[2], bookmarks);
   } catch (const std::filesystem::filesystem_error& e) {
     std::fprintf(stderr, "cannot write the sites: %s\n", e.what());
     return 1;

@@ -334,6 +334,20 @@ async function runChecks(run) {
       assert.deepEqual(injected, []);
     });
 
+    await check('a site that starts on the bookmark tree jumps from it and marks the index later', async () => {
+      await page.goto(run.base + 'bookmarks/index.htm');
+      await until('the bookmark site', async () => nav() && fileOf(left()) == 'pg_bmark.htm' &&
+        (await ready(left())) && (await ready(nav())) && contents() && (await ready(contents())));
+      assert.equal(await nav().evaluate(() => IsPageIndexLoaded), 0);
+      await clickText(left(), 'a', 'Inside');
+      await waitForPage('pg_0002.htm');
+      await until('the bar to show page 2', async () => (await currentPage()) == 2);
+      await nav().click('img[src$="pg_index.gif"]');
+      await until('the page index', async () => fileOf(left()) == 'pg_index.htm' && (await ready(left())));
+      await until('the index to mark page 2', async () =>
+        (await leftMarks()).join() == 'pg_page.gif,pg_page2.gif,pg_page.gif');
+    });
+
     await check('single-document mode shows every page one below the other', async () => {
       await page.goto(run.base + 'single/index.htm');
       const tops = await page.$$eval('span', (spans) => spans.filter((s) => /^Heading/.test(s.textContent))
