@@ -246,6 +246,12 @@ async function runChecks(run) {
     await check('the URI area carries its address and no script address is written', async () => {
       const hrefs = await contents().$$eval('area', (areas) => areas.map((a) => a.getAttribute('href')));
       assert.deepEqual(hrefs, ['pg_0003.htm', 'https://example.com/a?b=1&c=2']);
+      // Where the refused script links would be, a click does nothing.
+      const box = await (await contents().$('img[usemap]')).boundingBox();
+      for (const x of [230, 290, 350]) await page.mouse.click(box.x + x, box.y + 20);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(contentsFile(), 'pg_0003.htm');
+      assert.deepEqual(injected, []);
     });
 
     await check('page text shows non-ASCII letters and markup as text', async () => {
