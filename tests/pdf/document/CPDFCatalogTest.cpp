@@ -119,7 +119,9 @@ const AttrCase kAttrCases[] = {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const AttrCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AttrCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PageAttributes : public ::testing::TestWithParam<AttrCase> {};
 
@@ -227,7 +229,9 @@ const TreeCase kTreeCases[] = {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TreeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PageTree : public ::testing::TestWithParam<TreeCase> {};
 
