@@ -92,8 +92,11 @@ void CPDFCrossRef::setupEncryption(const std::optional<std::string>& ownerPasswo
   encryption_ = *check.state;
   if (encryption_.encrypted) {
     const CPDFObject encrypt = trailer.lookupRaw("Encrypt");
-    decryptors_ = std::make_unique<StandardDecryptorFactory>(
-        encryption_, encrypt.isRef() ? encrypt.getRefNum() : -1);
+    std::set<int32_t> clear(xrefStreams_.begin(), xrefStreams_.end());
+    if (encrypt.isRef()) {
+      clear.insert(encrypt.getRefNum());
+    }
+    decryptors_ = std::make_unique<StandardDecryptorFactory>(encryption_, std::move(clear));
     // Objects read before the key was known (the encryption dictionary, the catalog found
     // by a scan) were read without decryption.
     cache_.clear();

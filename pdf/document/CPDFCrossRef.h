@@ -158,6 +158,7 @@ class CPDFCrossRef final : public CPDFObjectResolver {
   int64_t startXref_ = -1;
   std::vector<int64_t> streamEnds_;     // "endstream" line positions, ascending
   std::vector<int32_t> objectStreams_;  // object streams found by the rebuild scan
+  std::vector<int32_t> xrefStreams_;    // cross-reference streams read or found
 
   EncryptionState encryption_;
   EncryptionFailure encryptionFailure_ = EncryptionFailure::None;

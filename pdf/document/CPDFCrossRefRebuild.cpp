@@ -134,6 +134,9 @@ bool CPDFCrossRef::rebuild() {
       }
       const CPDFObject obj = fetchObject(num, e->gen);
       const CPDFObject& dict = obj.isStream() ? obj.getStream()->getDict() : obj;
+      if (dict.isDict("XRef")) {
+        xrefStreams_.push_back(num);
+      }
       if (dict.isDict("XRef") && dict.dictLookupRaw("Root").isRef()) {
         const CPDFObject root = dict.dictLookupRaw("Root");
         rootNum_ = root.getRefNum();

@@ -139,6 +139,7 @@ bool CPDFCrossRef::readStreamSection(int64_t offset, CPDFObject* dict) {
     reportError(start_ + offset, "Cross-reference stream data ends early");
     return false;
   }
+  xrefStreams_.push_back(num.getInt());
   *dict = streamDict.copy();
   return true;
 }

@@ -76,8 +76,8 @@ std::unique_ptr<StreamDecryptor> StandardDecryptorFactory::make(CryptMethod meth
 
 std::unique_ptr<StreamDecryptor> StandardDecryptorFactory::makeStringDecryptor(int32_t num,
                                                                                int32_t gen) const {
-  if (num == encryptDictNum_) {
-    return nullptr;  // O, U and the rest are stored as they are
+  if (clearObjects_.count(num) != 0) {
+    return nullptr;  // O, U, a cross-reference stream's ID: stored as they are
   }
   return make(state_.stringMethod, num, gen);
 }

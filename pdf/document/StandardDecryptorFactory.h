@@ -8,6 +8,7 @@
 // cross-reference table, which lends it to each parser it creates.
 
 #include <memory>
+#include <set>
 
 #include "pdf/core/StreamDecryptor.h"
 #include "pdf/document/CPDFSecurityHandler.h"
@@ -16,9 +17,10 @@ namespace qv {
 
 class StandardDecryptorFactory final : public DecryptorFactory {
  public:
-  // `encryptDictNum` is the object number of the encryption dictionary (-1 when direct).
-  StandardDecryptorFactory(const EncryptionState& state, int32_t encryptDictNum)
-      : state_(state), encryptDictNum_(encryptDictNum) {}
+  // `clearObjects`: the objects whose strings are stored in clear (the encryption
+  // dictionary, cross-reference streams).
+  StandardDecryptorFactory(const EncryptionState& state, std::set<int32_t> clearObjects)
+      : state_(state), clearObjects_(std::move(clearObjects)) {}
 
   std::unique_ptr<StreamDecryptor> makeStringDecryptor(int32_t num, int32_t gen) const override;
   std::unique_ptr<StreamDecryptor> makeStreamDecryptor(int32_t num, int32_t gen,
@@ -29,7 +31,7 @@ class StandardDecryptorFactory final : public DecryptorFactory {
 
  private:
   EncryptionState state_;
-  int32_t encryptDictNum_;
+  std::set<int32_t> clearObjects_;
 };
 
 }  // namespace qv
