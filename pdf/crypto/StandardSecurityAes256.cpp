@@ -147,7 +147,10 @@ std::vector<uint8_t> aes256PasswordHash(int32_t revision, std::span<const uint8_
     }
     const Sha2Kind kinds[] = {Sha2Kind::Sha256, Sha2Kind::Sha384, Sha2Kind::Sha512};
     k = sha2(kinds[sum % 3], *e);
-    if (round >= 63 && e->back() <= round - 32) {
+    // At least 64 rounds; then stop once the last byte of this round's output is at most
+    // the number of rounds done so far minus 32.
+    const int done = round + 1;
+    if (done >= 64 && e->back() <= done - 32) {
       break;
     }
   }

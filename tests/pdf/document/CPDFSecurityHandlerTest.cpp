@@ -220,6 +220,27 @@ TEST_P(EncryptedFile, OpensDecryptsAndAnswersPermissions) {
 INSTANTIATE_TEST_SUITE_P(Qpdf, EncryptedFile, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The revision 6 hash runs a number of rounds that depends on its data; qpdf picks new salts
+// for every file, so a few dozen files reach the rounds where an off-by-one in the stopping
+// rule shows (about one key in ten came out wrong with it).
+TEST(CPDFSecurityHandler, Aes256KeysOfManyFiles) {
+  test::ScratchDir dir("qv-security-r6");
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    const auto path = encryptedFixture(dir, "r6.pdf", "view master 256");
+    ASSERT_FALSE(path.empty()) << "qpdf could not write the fixture";
+    for (const bool owner : {true, false}) {
+      ErrorLog log;
+      CPDFDocument doc(path.string(), owner ? std::optional<std::string>("master") : std::nullopt,
+                       owner ? std::nullopt : std::optional<std::string>("view"));
+      ASSERT_TRUE(doc.ok());
+      EXPECT_EQ(doc.getXRef()->ownerPasswordOk(), owner);
+      // Perms decrypts to P only with the right file key.
+      EXPECT_EQ(log.countContaining("Perms"), 0u);
+    }
+  }
+}
+
 const char* kO = "<5707f7978844c2d6230b737e3295a2e9c945fcc46569f8339661c0a4264ceaa0>";
 const char* kU = "<a8fc291a1fb00f10fd255b84e39e5b0cc840d80973c478570af871f5a552bcfa>";
 
