@@ -53,7 +53,8 @@ std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file
   if (document.ok()) {
     return "the document opens, but this build cannot extract its pages yet";
   }
-  return {};
+  // A wrong password or an unsupported encryption, told apart; empty for other failures.
+  return document.failureReason();
 }
 
 }  // namespace qv

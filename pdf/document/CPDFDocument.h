@@ -49,6 +49,13 @@ class CPDFDocument {
   CPDFCatalog* getCatalog() const { return ok_ ? catalog_.get() : nullptr; }
   CPDFCrossRef* getXRef() const { return xref_.get(); }
   bool traceFlag() const { return traceFlag_; }
+  // When !ok(): whether the encryption stopped the document (a wrong password, or an
+  // encryption this engine does not support), and a reason the user can be shown (empty
+  // when the file could not be read for other causes).
+  EncryptionFailure encryptionFailure() const {
+    return xref_ ? xref_->encryptionFailure() : EncryptionFailure::None;
+  }
+  std::string failureReason() const { return xref_ ? xref_->failureReason() : std::string(); }
 
   CPDFObject findNamedDest(const CPDFString& name) const;
 
