@@ -47,6 +47,11 @@ class JpegDecoder {
   int components() const { return static_cast<int>(comps_.size()); }
   size_t rowBytes() const { return static_cast<size_t>(width_) * comps_.size(); }
   bool progressive() const { return progressive_; }
+  // True when component i has fewer samples than the image has pixels (it is replicated).
+  bool subsampled(int i) const {
+    const Component& c = comps_[static_cast<size_t>(i)];
+    return c.h < maxH_ || c.v < maxV_;
+  }
   // True when the samples are converted from YCbCr (3 components) or YCCK (4).
   bool colorTransform() const { return colorTransform_ != 0; }
 
