@@ -67,6 +67,7 @@ bool JpegDecoder::start() {
     bool ok = true;
     switch (marker) {
       case -1:
+      case kEOI:
         report_("Bad DCT header");
         return false;
       case kSOI:
