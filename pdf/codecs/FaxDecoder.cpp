@@ -49,12 +49,29 @@ bool FaxDecoder::start() {
   changes_.clear();
   changes_.reserve(static_cast<size_t>(params_.columns) + 4);
   row_.assign(rowBytes(), 0);
-  skipEndOfLine();
+  if (skipEndOfLine() && endOfDataFollows()) {
+    ended_ = true;
+    return true;
+  }
   if (params_.k > 0) {
     nextLine2D_ = peek(1) == 0;
     skip(1);
   }
   return true;
+}
+
+bool FaxDecoder::endOfDataFollows() {
+  // Right after an end-of-line code (and its tag bit in mixed coding), a second one starts
+  // the RTC or EOFB.
+  uint64_t mark = bitPos_;
+  if (params_.k > 0) {
+    skip(1);
+  }
+  if (skipEndOfLine()) {
+    return true;
+  }
+  bitPos_ = mark;
+  return false;
 }
 
 bool FaxDecoder::skipEndOfLine() {
@@ -229,18 +246,9 @@ void FaxDecoder::finishLine() {
     alignToByte();
     eol = skipEndOfLine();
   }
-  if (eol) {
-    // A second end-of-line code right after the first (after its tag bit in mixed
-    // coding) starts the RTC or EOFB: the end of the data.
-    uint64_t mark = bitPos_;
-    if (params_.k > 0) {
-      skip(1);
-    }
-    if (skipEndOfLine()) {
-      ended_ = true;
-      return;
-    }
-    bitPos_ = mark;
+  if (eol && endOfDataFollows()) {
+    ended_ = true;
+    return;
   }
   if (params_.k > 0) {
     nextLine2D_ = peek(1) == 0;

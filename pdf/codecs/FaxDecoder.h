@@ -57,6 +57,7 @@ class FaxDecoder {
   uint64_t bitsLeft() const { return bitPos_ < totalBits_ ? totalBits_ - bitPos_ : 0; }
   void alignToByte() { bitPos_ = (bitPos_ + 7) & ~uint64_t{7}; }
   bool skipEndOfLine();
+  bool endOfDataFollows();
 
   int readRun(bool black);  // -1 at the end of the data
   int readMode();           // -1 at the end of the data or for a bad code

@@ -92,8 +92,8 @@ TEST(JpegDecoder, RefusedHeaders) {
   for (const Row& row : rows) {
     JpegImage image = decodeJpeg(row.data);
     EXPECT_FALSE(image.started) << row.what;
-    EXPECT_TRUE(hasError(image, row.error)) << row.what << ": "
-                                            << (image.errors.empty() ? "" : image.errors[0]);
+    EXPECT_TRUE(hasError(image, row.error))
+        << row.what << ": " << (image.errors.empty() ? "" : image.errors[0]);
   }
 }
 
@@ -101,7 +101,7 @@ TEST(JpegDecoder, DamagedDataEndsTheImageEarly) {
   struct Row {
     const char* what;
     std::string options;
-    double keep;  // fraction of the file kept
+    double keep;      // fraction of the file kept
     bool fullHeight;  // progressive images keep what earlier scans decoded
   };
   const Row rows[] = {
