@@ -102,7 +102,7 @@ class JpegDecoder {
   bool decodeScanIntoCoefficients();
   bool decodeMcuRow(int mcuY);
   bool restartIfDue();
-  bool decodeBaselineBlock(Component& c, int16_t* block);
+  bool decodeBaselineBlock(Component& c, int16_t* block, const uint16_t* quant);
   bool decodeDcFirst(Component& c, int16_t* block);
   bool decodeDcRefine(int16_t* block);
   bool decodeAcFirst(Component& c, int16_t* block);
@@ -111,10 +111,12 @@ class JpegDecoder {
   int16_t* blockAt(Component& c, int bx, int by);
   void latchQuant(Component& c);
   void blockToSamples(Component& c, const int16_t* block, int bx, int by);
+  void writeSamples(Component& c, const int16_t* dequantized, int bx, int by);
 
   // Output (JpegOutput.cpp).
   bool produceMcuRow();
   void convertRow(int rowInMcu, uint8_t* out);
+  void convertPairs(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out);
 
   std::span<const uint8_t> data_;
   size_t pos_ = 0;

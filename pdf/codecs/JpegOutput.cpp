@@ -83,18 +83,25 @@ bool JpegDecoder::produceMcuRow() {
 }
 
 void JpegDecoder::convertRow(int y, uint8_t* out) {
-  const uint8_t* planes[4] = {};
+  const uint8_t* src[4] = {};
+  int hf[4] = {};
   size_t n = comps_.size();
   for (size_t i = 0; i < n; ++i) {
     Component& c = comps_[i];
-    int hf = maxH_ / c.h;
-    int vf = maxV_ / c.v;
-    const uint8_t* src = c.rows.data() + static_cast<size_t>(y / vf) * c.blocksAcross * 8;
-    if (hf == 1) {
-      planes[i] = src;
+    hf[i] = maxH_ / c.h;
+    src[i] = c.rows.data() + static_cast<size_t>(y / (maxV_ / c.v)) * c.blocksAcross * 8;
+  }
+  if (n == 3 && colorTransform_ != 0 && hf[0] == 1 && hf[1] == 2 && hf[2] == 2) {
+    convertPairs(src[0], src[1], src[2], out);  // 4:2:0 and 4:2:2, the common case
+    return;
+  }
+  const uint8_t* planes[4] = {};
+  for (size_t i = 0; i < n; ++i) {
+    if (hf[i] == 1) {
+      planes[i] = src[i];
     } else {
-      replicate(src, c.wide.data(), width_, hf);
-      planes[i] = c.wide.data();
+      replicate(src[i], comps_[i].wide.data(), width_, hf[i]);
+      planes[i] = comps_[i].wide.data();
     }
   }
   const int w = width_;
@@ -129,6 +136,31 @@ void JpegDecoder::convertRow(int y, uint8_t* out) {
     for (size_t i = 0; i < n; ++i) {
       *out++ = planes[i][x];
     }
+  }
+}
+
+// YCbCr to RGB where two neighbouring pixels share their chroma: the chroma terms are
+// computed once per pair.
+void JpegDecoder::convertPairs(const uint8_t* Y, const uint8_t* Cb, const uint8_t* Cr,
+                               uint8_t* out) {
+  const int w = width_;
+  for (int x = 0; x < w; x += 2) {
+    int cb = Cb[x >> 1];
+    int cr = Cr[x >> 1];
+    int32_t r = crR_[cr];
+    int32_t g = (cbG_[cb] + crG_[cr]) >> 16;
+    int32_t b = cbB_[cb];
+    int32_t y0 = Y[x];
+    out[0] = clampSample(y0 + r);
+    out[1] = clampSample(y0 + g);
+    out[2] = clampSample(y0 + b);
+    if (x + 1 < w) {
+      int32_t y1 = Y[x + 1];
+      out[3] = clampSample(y1 + r);
+      out[4] = clampSample(y1 + g);
+      out[5] = clampSample(y1 + b);
+    }
+    out += 6;
   }
 }
 

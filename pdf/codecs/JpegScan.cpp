@@ -24,6 +24,11 @@ inline int extend(uint32_t v, int s) {
   return v < (1u << (s - 1)) ? static_cast<int>(v) - (1 << s) + 1 : static_cast<int>(v);
 }
 
+inline int16_t dequantize(int value, uint16_t q) {
+  int32_t v = value * static_cast<int32_t>(q);
+  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
 inline int receiveExtend(JpegBitReader& bits, int s) {
   return s == 0 ? 0 : extend(bits.bits(s), s);
 }
@@ -79,7 +84,9 @@ bool JpegDecoder::restartIfDue() {
   return true;
 }
 
-bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block) {
+// The quantized coefficients of a sequential block, or with `quant` their dequantized
+// values (clamped to 16 bits, which only damaged data reaches).
+bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block, const uint16_t* quant) {
   int s = dc_[c.dcTable].decode(bits_);
   if (s < 0 || s > 15) {
     report_("Bad Huffman code in DCT stream");
@@ -88,6 +95,9 @@ bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block) {
   // The predictor wraps at 16 bits, as a coefficient does; only damaged data gets there.
   c.dcPredictor = static_cast<int16_t>(c.dcPredictor + receiveExtend(bits_, s));
   block[0] = static_cast<int16_t>(c.dcPredictor);
+  if (quant) {
+    block[0] = dequantize(block[0], quant[0]);
+  }
   const JpegHuffmanTable& ac = ac_[c.acTable];
   for (int k = 1; k < 64;) {
     int rs = ac.decode(bits_);
@@ -109,7 +119,8 @@ bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block) {
     if (k > 63) {
       break;  // a run past the end of the block: damaged data, nothing stored
     }
-    block[kNatural[k]] = static_cast<int16_t>(value);
+    int index = kNatural[k];
+    block[index] = quant ? dequantize(value, quant[index]) : static_cast<int16_t>(value);
     ++k;
   }
   return true;
@@ -231,7 +242,7 @@ bool JpegDecoder::decodeAcRefine(Component& c, int16_t* block) {
 
 bool JpegDecoder::decodeBlock(Component& c, int16_t* block) {
   if (!progressive_) {
-    return decodeBaselineBlock(c, block);
+    return decodeBaselineBlock(c, block, nullptr);
   }
   if (scan_.ss == 0) {
     return scan_.ah == 0 ? decodeDcFirst(c, block) : decodeDcRefine(block);
@@ -290,9 +301,12 @@ bool JpegDecoder::decodeScanIntoCoefficients() {
 void JpegDecoder::blockToSamples(Component& c, const int16_t* block, int bx, int by) {
   int16_t dequantized[64];
   for (int i = 0; i < 64; ++i) {
-    int32_t v = block[i] * static_cast<int32_t>(c.quant[i]);
-    dequantized[i] = static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+    dequantized[i] = dequantize(block[i], c.quant[i]);
   }
+  writeSamples(c, dequantized, bx, by);
+}
+
+void JpegDecoder::writeSamples(Component& c, const int16_t* dequantized, int bx, int by) {
   size_t stride = static_cast<size_t>(c.blocksAcross) * 8;
   jpegIdct(dequantized, c.rows.data() + static_cast<size_t>(by) * 8 * stride + bx * 8, stride);
 }
@@ -309,10 +323,10 @@ bool JpegDecoder::decodeMcuRow(int mcuY) {
       for (int y = 0; y < c.v; ++y) {
         for (int x = 0; x < c.h; ++x) {
           std::memset(block, 0, sizeof block);
-          if (!decodeBaselineBlock(c, block)) {
+          if (!decodeBaselineBlock(c, block, c.quant)) {
             return false;
           }
-          blockToSamples(c, block, mx * c.h + x, y);
+          writeSamples(c, block, mx * c.h + x, y);
         }
       }
     }
