@@ -17,22 +17,32 @@ class JpegHuffmanTable {
   bool build(const uint8_t counts[16], const uint8_t* symbols, int symbolCount);
   bool defined() const { return defined_; }
 
-  // The next symbol, or -1 when the bits match no code.
-  int decode(JpegBitReader& reader) const {
-    uint32_t look = reader.peek(16);
+  // The symbol whose code starts the 16 bits of look, and its code length; -1 when the bits
+  // match no code.
+  int lookup(uint32_t look, int* length) const {
     uint16_t entry = fast_[look >> (16 - kFastBits)];
     if (entry != 0) {
-      reader.skip(entry >> 8);
+      *length = entry >> 8;
       return entry & 0xFF;
     }
-    for (int length = kFastBits + 1; length <= 16; ++length) {
-      int32_t code = static_cast<int32_t>(look >> (16 - length));
-      if (code <= maxCode_[length]) {
-        reader.skip(length);
-        return symbols_[code + offset_[length]];
+    for (int n = kFastBits + 1; n <= 16; ++n) {
+      int32_t code = static_cast<int32_t>(look >> (16 - n));
+      if (code <= maxCode_[n]) {
+        *length = n;
+        return symbols_[code + offset_[n]];
       }
     }
     return -1;
+  }
+
+  // The next symbol, or -1 when the bits match no code.
+  int decode(JpegBitReader& reader) const {
+    int length = 0;
+    int symbol = lookup(reader.peek(16), &length);
+    if (symbol >= 0) {
+      reader.skip(length);
+    }
+    return symbol;
   }
 
  private:

@@ -70,6 +70,11 @@ inline uint8_t dcSample(int16_t dc) {
 
 }  // namespace
 
+// With GCC the function is also built for AVX2, picked at load time where the processor has
+// it: eight 32-bit lanes are then one register, multiplied in one instruction.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void jpegIdct(const int16_t in[64], uint8_t* out, size_t stride) {
   // Blocks of smooth areas carry only their DC coefficient: one level for all 64 samples,
   // computed as the full transform would.

@@ -87,20 +87,27 @@ bool JpegDecoder::restartIfDue() {
 // The quantized coefficients of a sequential block, or with `quant` their dequantized
 // values (clamped to 16 bits, which only damaged data reaches).
 bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block, const uint16_t* quant) {
-  int s = dc_[c.dcTable].decode(bits_);
+  // A code and the amplitude bits after it are taken from one 32-bit look: a code has at
+  // most 16 bits and an amplitude at most 15.
+  int length = 0;
+  uint32_t look = bits_.peek(32);
+  int s = dc_[c.dcTable].lookup(look >> 16, &length);
   if (s < 0 || s > 15) {
     report_("Bad Huffman code in DCT stream");
     return false;
   }
+  int diff = s == 0 ? 0 : extend((look << length) >> (32 - s), s);
+  bits_.skip(length + s);
   // The predictor wraps at 16 bits, as a coefficient does; only damaged data gets there.
-  c.dcPredictor = static_cast<int16_t>(c.dcPredictor + receiveExtend(bits_, s));
+  c.dcPredictor = static_cast<int16_t>(c.dcPredictor + diff);
   block[0] = static_cast<int16_t>(c.dcPredictor);
   if (quant) {
     block[0] = dequantize(block[0], quant[0]);
   }
   const JpegHuffmanTable& ac = ac_[c.acTable];
   for (int k = 1; k < 64;) {
-    int rs = ac.decode(bits_);
+    look = bits_.peek(32);
+    int rs = ac.lookup(look >> 16, &length);
     if (rs < 0) {
       report_("Bad Huffman code in DCT stream");
       return false;
@@ -108,14 +115,16 @@ bool JpegDecoder::decodeBaselineBlock(Component& c, int16_t* block, const uint16
     int run = rs >> 4;
     s = rs & 15;
     if (s == 0) {
+      bits_.skip(length);
       if (run != 15) {
         break;
       }
       k += 16;
       continue;
     }
+    int value = extend((look << length) >> (32 - s), s);
+    bits_.skip(length + s);
     k += run;
-    int value = receiveExtend(bits_, s);
     if (k > 63) {
       break;  // a run past the end of the block: damaged data, nothing stored
     }
