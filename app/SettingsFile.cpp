@@ -200,4 +200,17 @@ std::filesystem::path ExecutableDirectory() {
   return self.parent_path();
 }
 
+std::filesystem::path AppDirectory(const std::filesystem::path& executableFolder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(executableFolder / "images", ec)) {
+    return executableFolder;
+  }
+  const std::filesystem::path installed =
+      (executableFolder / ".." / "share" / "quorvane").lexically_normal();
+  if (std::filesystem::is_directory(installed / "images", ec)) {
+    return installed;
+  }
+  return executableFolder;
+}
+
 }  // namespace qv

@@ -57,8 +57,13 @@ std::optional<std::string> SetOptionFromText(ConvertOptions& options, std::strin
 std::filesystem::path SettingsFilePath(const std::filesystem::path& appDirectory,
                                        const char* configHome, const char* home);
 
-// The folder of the running executable (appDirectory); the current folder when it cannot
-// be found.
+// The folder of the running executable; the current folder when it cannot be found.
 std::filesystem::path ExecutableDirectory();
+
+// The folder of the data that ships with the programs (appDirectory: images/, Resource/,
+// config.lst, tips.txt): the executable's own folder in a build tree, or ../share/quorvane
+// beside an installed bin/. The first of the two that holds images/; the executable's
+// folder when neither does.
+std::filesystem::path AppDirectory(const std::filesystem::path& executableFolder);
 
 }  // namespace qv

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
 
   // Options: the settings file, then the overrides in the order given.
-  const fs::path appDirectory = qv::ExecutableDirectory();
+  const fs::path appDirectory = qv::AppDirectory(qv::ExecutableDirectory());
   qv::ConvertOptions options;
   fs::path settingsFile;
   std::error_code ec;

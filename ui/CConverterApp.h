@@ -17,10 +17,6 @@ class CConverterApp {
   // settingsPath: the settings file (read now, written by saveSettings()).
   CConverterApp(std::filesystem::path appDirectory, std::filesystem::path settingsPath);
 
-  // The data folder of the running program: the executable's folder in a build tree, or
-  // ../share/quorvane beside an installed bin/ (whichever holds the shipped data).
-  static std::filesystem::path findAppDirectory(const std::filesystem::path& executableFolder);
-
   bool saveSettings() const;
 
   ConvertOptions& options() { return options_; }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QLocalSocket>
 #include <QVariant>
@@ -26,8 +27,10 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
   });
 }
 
-QString SingleInstance::DefaultName() {
-  return QStringLiteral("quorvane-%1").arg(::getuid());
+QString SingleInstance::DefaultName(const QString& settingsFile) {
+  const QByteArray digest =
+      QCryptographicHash::hash(settingsFile.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return QStringLiteral("quorvane-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
 bool SingleInstance::handOver(const QStringList& files, int timeoutMs) const {

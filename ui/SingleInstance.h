@@ -19,8 +19,10 @@ class SingleInstance : public QObject {
   // name: the socket's name; callers pass DefaultName() except tests.
   explicit SingleInstance(QString name, QObject* parent = nullptr);
 
-  // "quorvane-" and the user's id, so two users of one machine each get their window.
-  static QString DefaultName();
+  // "quorvane-", the user's id and a digest of the settings file: each user gets one window
+  // per settings file, so two installed copies with settings of their own (or a test run)
+  // never take each other's files.
+  static QString DefaultName(const QString& settingsFile);
 
   // Sends the files to a running instance; true when one took them (this start then ends).
   bool handOver(const QStringList& files, int timeoutMs = 2000) const;

@@ -150,5 +150,18 @@ TEST(SettingsFileTest, LocationBesideExecutableWhenWritable) {
             "/home/u/.config/quorvane/Settings.ini");
 }
 
+// The shipped data beside the executable in a build tree, under ../share/quorvane beside an
+// installed bin/.
+TEST(SettingsFileTest, AppDirectoryOfBuildAndInstalledTrees) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir / "build" / "bin" / "images");
+  std::filesystem::create_directories(dir / "prefix" / "bin");
+  std::filesystem::create_directories(dir / "prefix" / "share" / "quorvane" / "images");
+  std::filesystem::create_directories(dir / "bare");
+  EXPECT_EQ(AppDirectory(dir / "build" / "bin"), dir / "build" / "bin");
+  EXPECT_EQ(AppDirectory(dir / "prefix" / "bin"), dir / "prefix" / "share" / "quorvane");
+  EXPECT_EQ(AppDirectory(dir / "bare"), dir / "bare");
+}
+
 }  // namespace
 }  // namespace qv

@@ -405,6 +405,7 @@ TEST_F(MainWindowTest, StartAndStopAJobWhileTheContextMenuGreys) {
   EXPECT_TRUE(left()->button(Command::StartConvert)->isEnabled());
 
   // A whole batch: every file is handled and the captions say so.
+  left()->log()->clear();
   window_.action(Command::StartConvert)->trigger();
   ASSERT_TRUE(test::waitUntil([&] {
     return !left()->isConverting() && left()->fileBar()->format() == "Convert finished.";
