@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,10 @@ int32_t fromQColor(const QColor& color) {
 QIcon swatch(int32_t color) {
   QPixmap pixmap(14, 14);
   pixmap.fill(toQColor(color));
+  // A frame, so that white shows on a white button.
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawRect(0, 0, 13, 13);
   return QIcon(pixmap);
 }
 
@@ -38,8 +43,10 @@ CRightView::CRightView(CConverterApp& app, QWidget* parent) : QWidget(parent), a
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({"Option", "Value"});
   tree_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
-  tree_->setColumnWidth(0, 150);
+  tree_->setColumnWidth(0, 185);
   tree_->setUniformRowHeights(true);
+  // Rows tall enough for the editors' frames around their text.
+  tree_->setStyleSheet("QTreeView::item { height: 22px; }");
   help_ = new QLabel(this);
   help_->setWordWrap(true);
   help_->setMinimumHeight(40);
@@ -84,6 +91,7 @@ void CRightView::fillOptionTree() {
     }
   }
   tree_->expandAll();
+  tree_->setCurrentItem(tree_->topLevelItem(0));
   syncEditors();
 }
 
