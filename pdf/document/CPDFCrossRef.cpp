@@ -308,6 +308,14 @@ CPDFObject CPDFCrossRef::fetchObject(int32_t num, int32_t gen) {
   const XRefEntry e = *found;
   if (const ObjectCache::Entry* hit = cache_.find(num, gen)) {
     if (hit->stream) {
+      // Remaking a stream builds its filter chain, which fetches the filter entries: that is
+      // nested work like a fetch's, under the same loop, depth and work guard. Without it a
+      // chain of cached streams naming each other twice recursed without bound.
+      CPDFResolveGuard guard(fetching_, {num, gen});
+      if (!guard.entered()) {
+        ++refusals_;
+        return CPDFObject::makeNull();
+      }
       return remakeStream(num, gen, hit->value, *hit->stream);
     }
     return hit->value.copy();
