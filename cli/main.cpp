@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
       engineMessages.emplace(qv::StandardErrorSink());
     }
     for (const fs::path& file : list.files()) {
-      auto summary = qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword);
+      std::string whyNot;
+      auto summary =
+          qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword, &whyNot);
       if (summary) {
         std::fputs(summary->c_str(), stdout);
         std::fputs("\n", stdout);

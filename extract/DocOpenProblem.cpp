@@ -6,7 +6,6 @@
 #include <memory>
 #include <string_view>
 
-#include "pdf/core/ErrorReport.h"
 #include "pdf/document/CPDFDocument.h"
 
 namespace qv {
@@ -20,23 +19,6 @@ constexpr size_t kHeaderSearchBytes = 1024;
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-bool trailerNamesEncryption(const CPDFDocument& document) {
-  const CPDFCrossRef* xref = document.getXRef();
-  if (xref == nullptr) {
-    return false;
-  }
-  const CPDFDict* trailer = xref->getTrailerDict().getDict();
-  return trailer != nullptr && !trailer->lookupRaw("Encrypt").isNull();
-}
-
-// The security handler says so when it meets a handler or a version it does not read;
-// listening for that keeps this diagnosis in step with whatever the engine supports.
-bool isUnsupportedEncryptionMessage(std::string_view message) {
-  return message.find("Unsupported") != std::string_view::npos ||
-         message.find("Unknown security handler") != std::string_view::npos ||
-         message.find("unsupported") != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -58,21 +40,24 @@ DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
     return {DocOpenProblem::NotPdf, {}};
   }
 
-  bool unsupported = false;
-  ScopedErrorSink listen([&unsupported](int64_t, std::string_view message) {
-    unsupported = unsupported || isUnsupportedEncryptionMessage(message);
-  });
   CPDFDocument document(file.string(), ownerPassword, userPassword);
   if (document.ok()) {
     return {};
   }
-  if (trailerNamesEncryption(document)) {
-    if (unsupported) {
-      return {DocOpenProblem::UnsupportedEncryption, {}};
+  if (document.memoryBudgetExceeded()) {
+    return {DocOpenProblem::TooLarge, document.failureReason()};
+  }
+  switch (document.encryptionFailure()) {
+    case EncryptionFailure::None:
+    case EncryptionFailure::Damaged:
+      break;
+    case EncryptionFailure::Unsupported:
+      return {DocOpenProblem::UnsupportedEncryption, document.failureReason()};
+    case EncryptionFailure::WrongPassword: {
+      const bool passwordGiven = (ownerPassword && !ownerPassword->empty()) ||
+                                 (userPassword && !userPassword->empty());
+      return {passwordGiven ? DocOpenProblem::WrongPassword : DocOpenProblem::NeedsPassword, {}};
     }
-    const bool passwordGiven =
-        (ownerPassword && !ownerPassword->empty()) || (userPassword && !userPassword->empty());
-    return {passwordGiven ? DocOpenProblem::WrongPassword : DocOpenProblem::NeedsPassword, {}};
   }
   return {DocOpenProblem::Damaged, {}};
 }
@@ -92,7 +77,12 @@ std::string DocOpenProblemText(const DocOpenDiagnosis& diagnosis) {
     case DocOpenProblem::WrongPassword:
       return "the password given does not open it: check the user or owner password";
     case DocOpenProblem::UnsupportedEncryption:
-      return "encrypted with a method this build does not read";
+      return "encrypted with a method this build does not read" +
+             (diagnosis.detail.empty() ? "" : " (" + diagnosis.detail + ")");
+    case DocOpenProblem::TooLarge:
+      return "too large to read: " +
+             (diagnosis.detail.empty() ? std::string("it needs more memory than allowed")
+                                       : diagnosis.detail);
   }
   return {};
 }

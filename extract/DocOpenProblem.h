@@ -22,11 +22,13 @@ enum class DocOpenProblem {
   NeedsPassword,          // encrypted, and no password was given that opens it
   WrongPassword,          // encrypted, and the password given does not open it
   UnsupportedEncryption,  // encrypted with a method this build does not read
+  TooLarge,               // reading it needs more memory than one document may take
 };
 
 struct DocOpenDiagnosis {
   DocOpenProblem problem = DocOpenProblem::None;
-  std::string detail;  // the system's reason for Unreadable; empty otherwise
+  std::string detail;  // the system's reason for Unreadable, the engine's for TooLarge and
+                       // UnsupportedEncryption; empty otherwise
 };
 
 DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,

@@ -207,10 +207,15 @@ CPDFObject CPDFParser::parse(const DecryptorFactory* decrypt, int32_t num, int32
 
   if (buf1_.isString() && decrypt != nullptr) {
     CPDFObject str = buf1_.copy();
-    CPDFString* bytes = str.mutableString();
-    if (std::unique_ptr<StreamDecryptor> d = decrypt->makeDecryptor(num, gen);
-        d && bytes && !bytes->empty()) {
-      d->decrypt(reinterpret_cast<uint8_t*>(bytes->data()), bytes->size());
+    const CPDFString& cipher = buf1_.getString();
+    if (std::unique_ptr<StreamDecryptor> d = decrypt->makeStringDecryptor(num, gen);
+        d && !cipher.empty()) {
+      // A block cipher's plaintext is shorter than its input (initialisation vector, padding).
+      std::string plain(cipher.size() + StreamDecryptor::kMaxHeldBytes, '\0');
+      const size_t n =
+          d->decrypt(cipher.bytes(), cipher.size(), reinterpret_cast<uint8_t*>(plain.data()), true);
+      plain.resize(n);
+      str = CPDFObject::makeString(plain);
     }
     shift();
     return str;
@@ -254,7 +259,7 @@ CPDFObject CPDFParser::makeStream(CPDFObject dict, const DecryptorFactory* decry
     return CPDFObject::makeError();
   }
   if (decrypt != nullptr) {
-    sub->attachDecryptor(decrypt->makeDecryptor(num, gen));
+    sub->attachDecryptor(decrypt->makeStreamDecryptor(num, gen, *dict.getDict()));
   }
   std::unique_ptr<CPDFStream> top = std::move(sub);
   if (filters_ != nullptr) {

@@ -337,10 +337,11 @@ class XorDecryptor : public StreamDecryptor {
  public:
   explicit XorDecryptor(int key) : key_(key) {}
   void reset() override { index_ = 0; }
-  void decrypt(uint8_t* data, size_t n) override {
+  size_t decrypt(const uint8_t* in, size_t n, uint8_t* out, bool /*last*/) override {
     for (size_t i = 0; i < n; ++i) {
-      data[i] = static_cast<uint8_t>(data[i] ^ (key_ + index_++));
+      out[i] = static_cast<uint8_t>(in[i] ^ (key_ + index_++));
     }
+    return n;
   }
 
  private:
@@ -350,7 +351,11 @@ class XorDecryptor : public StreamDecryptor {
 
 class XorFactory : public DecryptorFactory {
  public:
-  std::unique_ptr<StreamDecryptor> makeDecryptor(int32_t num, int32_t gen) const override {
+  std::unique_ptr<StreamDecryptor> makeStringDecryptor(int32_t num, int32_t gen) const override {
+    return std::make_unique<XorDecryptor>(num * 16 + gen);
+  }
+  std::unique_ptr<StreamDecryptor> makeStreamDecryptor(int32_t num, int32_t gen,
+                                                       const CPDFDict& /*dict*/) const override {
     return std::make_unique<XorDecryptor>(num * 16 + gen);
   }
 };

@@ -292,8 +292,8 @@ TEST(CPDFCrossRef, HugeTrailerSizeIsBounded) {
   EXPECT_LT(doc->getXRef()->getSize(), 1000);
 }
 
-// A file with only a cross-reference stream: its dictionary stands in for the trailer; an
-// object kept in an object stream reads as null.
+// A file with only a cross-reference stream that startxref does not find: the scan takes the
+// stream's dictionary as the trailer and the object stream's objects into the table.
 TEST(CPDFCrossRef, CrossReferenceStreamFileOpensThroughTheRebuild) {
   PdfFixture pdf = onePage();
   pdf.add("<< /Type /ObjStm /N 1 /First 4 /Length 6 >>\nstream\n7 0 42\nendstream");
@@ -304,7 +304,9 @@ TEST(CPDFCrossRef, CrossReferenceStreamFileOpensThroughTheRebuild) {
   ASSERT_TRUE(doc->ok());
   EXPECT_EQ(doc->getNumPages(), 1);
   EXPECT_TRUE(doc->getXRef()->fetchObject(4, 0).isStream());
-  EXPECT_TRUE(doc->getXRef()->fetchObject(7, 0).isNull());
+  const CPDFObject packed = doc->getXRef()->fetchObject(7, 0);
+  ASSERT_TRUE(packed.isInt());
+  EXPECT_EQ(packed.getInt(), 42);
 }
 
 TEST(CPDFCrossRef, MixedCaseNameOpensLowerCaseFile) {
