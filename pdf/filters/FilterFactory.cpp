@@ -68,6 +68,11 @@ std::unique_ptr<CPDFStream> FilterFactory::makeFilter(std::string_view name,
   if (name == "FlateDecode" || name == "Fl") {
     return std::make_unique<FlateDecodeStream>(std::move(input), readPredictorParams(dict));
   }
+  if (name == "Crypt") {
+    // Decryption happens where the bytes are read from the file (the security handler picks
+    // the crypt filter this names), so here the data passes through.
+    return input;
+  }
   if (name == "DCTDecode" || name == "DCT") {
     return std::make_unique<DCTDecodeStream>(std::move(input));
   }
