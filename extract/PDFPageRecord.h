@@ -25,15 +25,15 @@ enum class PDFPageItemKind : uint32_t {
 
 // One drawn glyph.
 struct PDFTextItem {
-  int32_t x = 0;  // origin on the baseline
-  int32_t y = 0;  // baseline
-  std::u16string text;  // the glyph's Unicode text as UTF-16 units
-  int32_t count = 0;    // number of UTF-16 units in text (normally 1)
-  std::string fontName;  // the system face chosen for the glyph
-  int32_t advance = 0;   // horizontal advance in pixels
-  int32_t size = 0;      // font size in pixels
-  int32_t bold = 0;      // 0 normal; 0x40000 from the font's flags, 1 from the font name
-  int32_t italic = 0;    // 0 upright; 0x40 from the flags, 1 from the name or slanted text
+  int32_t x = 0;            // origin on the baseline
+  int32_t y = 0;            // baseline
+  std::u16string text;      // the glyph's Unicode text as UTF-16 units
+  int32_t count = 0;        // number of UTF-16 units in text (normally 1)
+  std::string fontName;     // the system face chosen for the glyph
+  int32_t advance = 0;      // horizontal advance in pixels
+  int32_t size = 0;         // font size in pixels
+  int32_t bold = 0;         // 0 normal; 0x40000 from the font's flags, 1 from the font name
+  int32_t italic = 0;       // 0 upright; 0x40 from the flags, 1 from the name or slanted text
   int32_t orientation = 0;  // text direction in tenths of a degree, 0..3599; 0 is horizontal
   uint32_t color = 0;
 };
@@ -62,7 +62,7 @@ struct PDFImageItem {
   std::array<uint32_t, 256> palette{};
   int32_t destX = 0;
   int32_t destY = 0;
-  int32_t destWidth = 0;   // after clipping to the page
+  int32_t destWidth = 0;  // after clipping to the page
   int32_t destHeight = 0;
   std::vector<uint8_t> pixels;
 
@@ -97,7 +97,7 @@ struct PDFPolygonItem {
 struct PDFRect {
   int32_t left = 0;
   int32_t top = 0;
-  int32_t right = 0;  // exclusive
+  int32_t right = 0;   // exclusive
   int32_t bottom = 0;  // exclusive
   bool operator==(const PDFRect&) const = default;
 };
@@ -111,8 +111,8 @@ struct PDFClipItem {
 // A page item: its kind and the payload that matches it. A Clip item without payload
 // (std::monostate) removes the clip.
 struct PDFPageItem {
-  using Payload =
-      std::variant<std::monostate, PDFTextItem, PDFImageItem, PDFLineItem, PDFPolygonItem, PDFClipItem>;
+  using Payload = std::variant<std::monostate, PDFTextItem, PDFImageItem, PDFLineItem,
+                               PDFPolygonItem, PDFClipItem>;
 
   PDFPageItemKind kind = PDFPageItemKind::Clip;
   Payload payload;
@@ -134,8 +134,8 @@ struct PDFPageItem {
 };
 
 struct PDFPageRecord {
-  int32_t width = 0;   // page width in device pixels
-  int32_t height = 0;  // page height in device pixels
+  int32_t width = 0;       // page width in device pixels
+  int32_t height = 0;      // page height in device pixels
   int32_t pageNumber = 0;  // 1-based page that was extracted
   int32_t pageCount = 0;
   int32_t resolution = 72;

@@ -69,9 +69,6 @@ TEST_F(CliTest, StatusesAndMessages) {
       {"--settings settings.ini --set 'frame structure=1' --user-password x garbage.pdf", 1,
        "garbage.pdf: not a valid PDF file"},
       {"--info garbage.pdf", 1, "garbage.pdf: Not a valid pdf file!"},
-      // The engine reads the sample, but pages cannot be extracted until the page
-      // interpreter exists: the file is skipped and said to be readable.
-      {"sample.pdf", 1, "sample.pdf: the document opens, but this build cannot extract its pages"},
   };
   for (const Case& c : cases) {
     RunResult result = runCli(dir_, c.args);

@@ -1,0 +1,25 @@
+#pragma once
+
+// Writes a document's outline (bookmarks) to the outline file, one line per item in
+// depth-first order: one tab per nesting level, the title as UTF-8, and when the item's
+// destination resolves "<>," with its page number and eight more integers. The bookmark page
+// reads the file back.
+
+#include <cstdio>
+
+namespace qv {
+
+class CPDFCatalog;
+class CPDFCrossRef;
+
+// The outline walk stops after this many items: outlines whose Next or First chains loop
+// or fan out without end cannot make the export run forever or the file grow without bound.
+inline constexpr int kMaxOutlineItems = 100000;
+// Items nested deeper than this are not written (the walk recurses once per level).
+inline constexpr int kMaxOutlineNesting = 256;
+
+// Writes the outline of the document to `out`; false when the document has no outline
+// (no Outlines dictionary, or one without a First item).
+bool ExportOutlines(CPDFCrossRef& xref, const CPDFCatalog& catalog, std::FILE* out);
+
+}  // namespace qv
