@@ -37,7 +37,7 @@ void drawPage(CPDFContentContext& context, const CPDFPage& page, const CPDFCatal
     const CPDFAnnot& a = annots.annot(i);
     CPDFObject appearance = context.xref->fetchObject(a.appearance.num, a.appearance.gen);
     if (appearance.isStream()) {
-      interp.drawAnnotationAppearance(appearance, a.x1, a.y1, a.x2, a.y2);
+      interp.drawAnnotationAppearance(appearance, a.x1, a.y1, a.x2, a.y2, a.appearance);
     }
   }
   if (annots.count() > 0) {
