@@ -54,6 +54,9 @@ class CPDFInterpreter {
                                 double y2, std::optional<CPDFRef> ref = std::nullopt);
 
   const CPDFGraphicsState& state() const { return *state_; }
+  // The page's work budget in operators (forms and shadings count more than one); the
+  // default is kMaxOperatorsPerPage. A caller with a tighter time budget may lower it.
+  void setWorkLimit(int64_t operators) { workLimit_ = operators; }
   // Operators run so far on this page, and whether the page was cut at the bound.
   int64_t operatorCount() const { return pageOperators_; }
   bool cut() const { return cut_; }
@@ -203,6 +206,7 @@ class CPDFInterpreter {
   };
   std::vector<ActiveForm> activeForms_;
   int64_t pageOperators_ = 0;
+  int64_t workLimit_;
   bool cut_ = false;
   // "q" operators refused at the save-depth bound, still waiting for their "Q".
   int skippedSaves_ = 0;

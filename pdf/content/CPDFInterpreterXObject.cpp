@@ -259,10 +259,10 @@ void CPDFInterpreter::drawFormContent(const CPDFObject& stream, std::optional<CP
   // fonts): count it so against the page's budget, so that forms drawn in a fan (each drawing
   // the next several times) cannot multiply the work without end.
   pageOperators_ += kFormCost;
-  if (pageOperators_ > kMaxOperatorsPerPage) {
+  if (pageOperators_ > workLimit_) {
     if (!cut_) {
       reportError(pos(), "Page runs more than %lld operators; the rest of it is cut",
-                  static_cast<long long>(kMaxOperatorsPerPage));
+                  static_cast<long long>(workLimit_));
     }
     cut_ = true;
     return;
