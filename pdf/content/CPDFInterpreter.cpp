@@ -11,7 +11,7 @@ CPDFInterpreter::CPDFInterpreter(CPDFContentContext& context, CPDFOutputDevice& 
                                  const CPDFObject& resources, double resolution,
                                  const CPDFBox& pageBox, bool crop, const CPDFBox& cropBox,
                                  int rotation)
-    : context_(context), out_(device) {
+    : context_(context), out_(device), workLimit_(kMaxOperatorsPerPage) {
   res_ = std::make_unique<CPDFResources>(context_.fonts, resources, nullptr);
   state_ = std::make_unique<CPDFGraphicsState>(resolution, pageBox, rotation, out_.isUpsideDown());
   out_.beginPage(pageNum, *state_);
@@ -67,9 +67,9 @@ void CPDFInterpreter::runOperators(bool topLevel) {
       break;
     }
     if (obj.isCmd()) {
-      if (++pageOperators_ > kMaxOperatorsPerPage) {
+      if (++pageOperators_ > workLimit_) {
         reportError(pos(), "Page runs more than %lld operators; the rest of it is cut",
-                    static_cast<long long>(kMaxOperatorsPerPage));
+                    static_cast<long long>(workLimit_));
         cut_ = true;
         break;
       }

@@ -51,9 +51,12 @@ class CPDFInterpreter {
   void display(const CPDFObject& contents, bool topLevel);
   // Draws an annotation appearance (a form stream) scaled into the rectangle.
   void drawAnnotationAppearance(const CPDFObject& appearance, double x1, double y1, double x2,
-                                double y2);
+                                double y2, std::optional<CPDFRef> ref = std::nullopt);
 
   const CPDFGraphicsState& state() const { return *state_; }
+  // The page's work budget in operators (forms and shadings count more than one); the
+  // default is kMaxOperatorsPerPage. A caller with a tighter time budget may lower it.
+  void setWorkLimit(int64_t operators) { workLimit_ = operators; }
   // Operators run so far on this page, and whether the page was cut at the bound.
   int64_t operatorCount() const { return pageOperators_; }
   bool cut() const { return cut_; }
@@ -165,11 +168,13 @@ class CPDFInterpreter {
   void opImageData(CPDFObject* args, int count);
   void opEndImage(CPDFObject* args, int count);
   void drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, bool inlineImage);
-  void drawForm(const CPDFObject& form);
+  void drawForm(const CPDFObject& form, std::optional<CPDFRef> ref);
   // Draws a form, pattern cell or appearance: pushes a resource level and a state, sets the
   // matrix and clips to the box, runs the content, pops both.
-  void drawFormContent(const CPDFObject& stream, const CPDFObject& resources,
-                       const CPDFMatrix& matrix, const double* bbox);
+  // `ref` is the stream's reference when it has one: a stream met again inside itself (by
+  // reference, or as the same object) is not drawn again.
+  void drawFormContent(const CPDFObject& stream, std::optional<CPDFRef> ref,
+                       const CPDFObject& resources, const CPDFMatrix& matrix, const double* bbox);
 
   // Shadings and patterns (CPDFInterpreterPattern.cpp).
   void opShFill(CPDFObject* args, int count);
@@ -195,8 +200,13 @@ class CPDFInterpreter {
   CPDFParser* parser_ = nullptr;  // the content being run; owned by display()
   // Forms, pattern cells and appearances being drawn, innermost last: a stream met again
   // inside itself is not drawn again.
-  std::vector<const CPDFStream*> activeForms_;
+  struct ActiveForm {
+    std::optional<CPDFRef> ref;
+    const CPDFStream* stream;
+  };
+  std::vector<ActiveForm> activeForms_;
   int64_t pageOperators_ = 0;
+  int64_t workLimit_;
   bool cut_ = false;
   // "q" operators refused at the save-depth bound, still waiting for their "Q".
   int skippedSaves_ = 0;

@@ -199,8 +199,7 @@ void CPDFInterpreter::fillWithTilingPattern(bool evenOdd) {
       for (double j = j0; j < j1 && !cut_; ++j) {
         for (double i = i0; i < i1 && !cut_; ++i) {
           CPDFMatrix cell = CPDFMatrix{1, 0, 0, 1, i * xStep, j * yStep}.followedBy(patternToUser);
-          ++pageOperators_;
-          drawFormContent(keep->content(), keep->resources(), cell, bbox);
+          drawFormContent(keep->content(), keep->ref(), keep->resources(), cell, bbox);
         }
       }
     }

@@ -257,7 +257,9 @@ void CPDFInterpreter::setColorN(bool fill, CPDFObject* args, int count) {
         reportError(pos(), "Unknown pattern '%s'", name.c_str());
         return;
       }
-      std::unique_ptr<CPDFPattern> pattern = CPDFPattern::parse(found);
+      CPDFObject raw = res_->lookupPatternRaw(name);
+      std::unique_ptr<CPDFPattern> pattern =
+          CPDFPattern::parse(found, raw.isRef() ? std::optional(raw.getRef()) : std::nullopt);
       if (fill) {
         state_->setFillPattern(std::move(pattern));
       } else {

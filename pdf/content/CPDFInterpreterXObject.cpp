@@ -50,15 +50,15 @@ void CPDFInterpreter::opXObject(CPDFObject* args, int) {
     reportError(pos(), "XObject subtype is missing or wrong type");
     return;
   }
+  CPDFObject raw = res_->lookupXObjectRaw(name);
+  std::optional<CPDFRef> ref;
+  if (raw.isRef()) {
+    ref = raw.getRef();
+  }
   if (subtype.isName("Image")) {
-    CPDFObject raw = res_->lookupXObjectRaw(name);
-    std::optional<CPDFRef> ref;
-    if (raw.isRef()) {
-      ref = raw.getRef();
-    }
     drawImage(ref, *obj.getStream(), false);
   } else if (subtype.isName("Form")) {
-    drawForm(obj);
+    drawForm(obj, ref);
   } else {
     reportError(pos(), "Unknown XObject subtype '%s'", subtype.getName().c_str());
   }
@@ -192,7 +192,7 @@ void CPDFInterpreter::opEndImage(CPDFObject*, int) {
   reportError(pos(), "Internal: got 'EI' operator");
 }
 
-void CPDFInterpreter::drawForm(const CPDFObject& form) {
+void CPDFInterpreter::drawForm(const CPDFObject& form, std::optional<CPDFRef> ref) {
   const CPDFDict& dict = *form.dictOrStreamDict();
   CPDFObject type = dict.lookup("FormType");
   if (!(type.isNull() || type.isNone()) && !(type.isInt() && type.getInt() == 1)) {
@@ -211,11 +211,11 @@ void CPDFInterpreter::drawForm(const CPDFObject& form) {
     readArrayNumbers(matrixObj, m, 6);
   }
   CPDFObject resources = dict.lookup("Resources");
-  drawFormContent(form, resources, {m[0], m[1], m[2], m[3], m[4], m[5]}, bbox);
+  drawFormContent(form, ref, resources, {m[0], m[1], m[2], m[3], m[4], m[5]}, bbox);
 }
 
 void CPDFInterpreter::drawAnnotationAppearance(const CPDFObject& appearance, double x1, double y1,
-                                               double x2, double y2) {
+                                               double x2, double y2, std::optional<CPDFRef> ref) {
   if (!appearance.isStream()) {
     return;
   }
@@ -238,14 +238,15 @@ void CPDFInterpreter::drawAnnotationAppearance(const CPDFObject& appearance, dou
   double sx = bw != 0 ? std::fabs((x2 - x1) / bw) : 1;
   double sy = bh != 0 ? std::fabs((y2 - y1) / bh) : 1;
   CPDFMatrix matrix{m[0] * sx, m[1] * sy, m[2] * sx, m[3] * sy, x1 + m[4] * sx, y1 + m[5] * sy};
-  drawFormContent(appearance, dict.lookup("Resources"), matrix, bbox);
+  drawFormContent(appearance, ref, dict.lookup("Resources"), matrix, bbox);
 }
 
-void CPDFInterpreter::drawFormContent(const CPDFObject& stream, const CPDFObject& resources,
-                                      const CPDFMatrix& matrix, const double* bbox) {
+void CPDFInterpreter::drawFormContent(const CPDFObject& stream, std::optional<CPDFRef> ref,
+                                      const CPDFObject& resources, const CPDFMatrix& matrix,
+                                      const double* bbox) {
   const CPDFStream* id = stream.getStream();
-  for (const CPDFStream* active : activeForms_) {
-    if (active == id) {
+  for (const ActiveForm& active : activeForms_) {
+    if (active.stream == id || (ref && active.ref == ref)) {
       reportError(pos(), "Form or pattern draws itself; not drawn again");
       return;
     }
@@ -254,7 +255,19 @@ void CPDFInterpreter::drawFormContent(const CPDFObject& stream, const CPDFObject
     reportError(pos(), "Forms and patterns nested more than %d deep", kMaxFormDepth);
     return;
   }
-  activeForms_.push_back(id);
+  // Each form costs far more than one operator (a parser, a state, a resource level with its
+  // fonts): count it so against the page's budget, so that forms drawn in a fan (each drawing
+  // the next several times) cannot multiply the work without end.
+  pageOperators_ += kFormCost;
+  if (pageOperators_ > workLimit_) {
+    if (!cut_) {
+      reportError(pos(), "Page runs more than %lld operators; the rest of it is cut",
+                  static_cast<long long>(workLimit_));
+    }
+    cut_ = true;
+    return;
+  }
+  activeForms_.push_back({ref, id});
   res_ = std::make_unique<CPDFResources>(context_.fonts, resources, std::move(res_));
   out_.saveState(*state_);
   state_ = CPDFGraphicsState::save(std::move(state_));

@@ -5,7 +5,8 @@
 
 namespace qv {
 
-std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object) {
+std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object,
+                                                std::optional<CPDFRef> ref) {
   if (!object.isStream()) {
     return nullptr;
   }
@@ -68,6 +69,7 @@ std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object) {
     pattern->matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5]};
   }
   pattern->content_ = object.copy();
+  pattern->ref_ = ref;
   return pattern;
 }
 
@@ -81,6 +83,7 @@ std::unique_ptr<CPDFPattern> CPDFPattern::copy() const {
   pattern->resources_ = resources_.copy();
   pattern->matrix_ = matrix_;
   pattern->content_ = content_.copy();
+  pattern->ref_ = ref_;
   return pattern;
 }
 

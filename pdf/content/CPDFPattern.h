@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "pdf/content/CPDFMatrix.h"
 #include "pdf/core/CPDFObject.h"
@@ -17,7 +18,9 @@ class CPDFPattern {
  public:
   // The pattern `object` describes: only a stream whose PatternType is 1 gives one (missing
   // or wrong entries fall back to their defaults, reported); anything else gives null.
-  static std::unique_ptr<CPDFPattern> parse(const CPDFObject& object);
+  // `ref` is the pattern's reference when it has one.
+  static std::unique_ptr<CPDFPattern> parse(const CPDFObject& object,
+                                            std::optional<CPDFRef> ref = std::nullopt);
   virtual ~CPDFPattern() = default;
   virtual std::unique_ptr<CPDFPattern> copy() const;
 
@@ -33,6 +36,7 @@ class CPDFPattern {
   const CPDFMatrix& matrix() const { return matrix_; }
   // The pattern stream (its data is the cell's content).
   const CPDFObject& content() const { return content_; }
+  const std::optional<CPDFRef>& ref() const { return ref_; }
 
  private:
   CPDFPattern() = default;
@@ -45,6 +49,7 @@ class CPDFPattern {
   CPDFObject resources_ = CPDFObject::makeNull();
   CPDFMatrix matrix_;
   CPDFObject content_ = CPDFObject::makeNull();
+  std::optional<CPDFRef> ref_;
 };
 
 }  // namespace qv

@@ -66,6 +66,9 @@ CPDFObject CPDFResources::lookupColorSpace(std::string_view name) const {
 CPDFObject CPDFResources::lookupPattern(std::string_view name) const {
   return lookup(kPattern, name, false);
 }
+CPDFObject CPDFResources::lookupPatternRaw(std::string_view name) const {
+  return lookup(kPattern, name, true);
+}
 CPDFObject CPDFResources::lookupShading(std::string_view name) const {
   return lookup(kShading, name, false);
 }

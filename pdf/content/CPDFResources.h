@@ -32,6 +32,7 @@ class CPDFResources {
   CPDFObject lookupXObjectRaw(std::string_view name) const;
   CPDFObject lookupColorSpace(std::string_view name) const;
   CPDFObject lookupPattern(std::string_view name) const;
+  CPDFObject lookupPatternRaw(std::string_view name) const;
   CPDFObject lookupShading(std::string_view name) const;
   CPDFObject lookupExtGState(std::string_view name) const;
 

@@ -62,4 +62,8 @@ inline constexpr int kShadingSlots = 256;
 // multiply work far beyond the size of the file).
 inline constexpr int64_t kMaxOperatorsPerPage = 50'000'000;
 
+// What drawing one form, pattern cell or annotation appearance costs against that budget, in
+// operators: each builds a parser, a saved state and a resource level with its fonts.
+inline constexpr int64_t kFormCost = 50;
+
 }  // namespace qv
