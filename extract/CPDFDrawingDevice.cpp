@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "extract/HtmlFont.h"
-#include "extract/PageLinks.h"
+#include "extract/LinkTarget.h"
+#include "pdf/annots/CPDFLink.h"
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/content/CPDFMarkedContentStack.h"
@@ -220,24 +221,26 @@ void CPDFDrawingDevice::showGlyph(const CPDFGraphicsState& state, double x, doub
                 fillColorWord(state));
 }
 
-void CPDFDrawingDevice::drawPageLink(const PageLink& link) {
-  if (link.borderWidth > 0) {
+void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalog) {
+  if (link.borderWidth() > 0) {
     std::vector<PDFPoint> corners(5);
-    userToDevice(link.x1, link.y1, corners[0].x, corners[0].y);
-    userToDevice(link.x2, link.y1, corners[1].x, corners[1].y);
-    userToDevice(link.x2, link.y2, corners[2].x, corners[2].y);
-    userToDevice(link.x1, link.y2, corners[3].x, corners[3].y);
+    userToDevice(link.x1(), link.y1(), corners[0].x, corners[0].y);
+    userToDevice(link.x2(), link.y1(), corners[1].x, corners[1].y);
+    userToDevice(link.x2(), link.y2(), corners[2].x, corners[2].y);
+    userToDevice(link.x1(), link.y2(), corners[3].x, corners[3].y);
     corners[4] = corners[0];
-    drawSegments(corners, 0x00FF0000, truncToInt(link.borderWidth + 0.5), false);
+    drawSegments(corners, 0x00FF0000, truncToInt(link.borderWidth() + 0.5), false);
   }
-  if (!link.target) {
+  const std::optional<std::string> target =
+      link.action() ? LinkTarget(*link.action(), catalog) : std::nullopt;
+  if (!target) {
     return;
   }
   int ax, ay, bx, by;
-  userToDevice(link.x1, link.y1, ax, ay);
-  userToDevice(link.x2, link.y2, bx, by);
+  userToDevice(link.x1(), link.y1(), ax, ay);
+  userToDevice(link.x2(), link.y2(), bx, by);
   linkAreas_.push_back(
-      {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), *link.target});
+      {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), *target});
 }
 
 void CPDFDrawingDevice::drawSegments(const std::vector<PDFPoint>& points, uint32_t color,

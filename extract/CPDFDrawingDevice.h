@@ -26,7 +26,6 @@ namespace qv {
 class CPDFConfig;
 class CPDFMarkedContentStack;
 class FontNameMap;
-struct PageLink;
 
 // A colour component (0..1) as a byte of a colour word: trunc(c × 65535) >> 8.
 uint8_t ColorByte(double c);
@@ -67,7 +66,7 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
                  int32_t raw) override;
 
   // A link annotation of the page: its blue border when it has one, and its area.
-  void drawPageLink(const PageLink& link);
+  void drawLink(const CPDFLink& link, const CPDFCatalog& catalog) override;
 
  protected:
   // The five primitives.

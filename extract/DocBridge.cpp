@@ -11,10 +11,10 @@
 #include "extract/CPDFPageDevice.h"
 #include "extract/HtmlFont.h"
 #include "extract/OutlineExport.h"
-#include "extract/PageLinks.h"
+#include "pdf/annots/CPDFLink.h"
+#include "pdf/annots/CPDFPageDrawer.h"
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFContentContext.h"
-#include "pdf/content/CPDFInterpreter.h"
 #include "pdf/document/CPDFDocument.h"
 
 namespace qv {
@@ -139,29 +139,8 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
   device.clearLinkAreas();
   device.setPageRecord(record.get());
   handle->lastPage = pageNumber;
-  {
-    const PDFRectangle& effective = page->effectiveBox();
-    const PDFRectangle& crop = page->cropBox();
-    int rotation = page->rotate() % 360;
-    if (rotation < 0) {
-      rotation += 360;
-    }
-    CPDFInterpreter interpreter(
-        handle->content, device, pageNumber, page->resources(), handle->resolution,
-        {effective.x1, effective.y1, effective.x2, effective.y2}, page->haveCropBox(),
-        {crop.x1, crop.y1, crop.x2, crop.y2}, rotation);
-    CPDFObject contents = page->contents();
-    if (!contents.isNull() && !contents.isNone()) {
-      interpreter.display(contents, true);
-    }
-    CPDFObjectResolver* xref = handle->document->getXRef();
-    for (const PageLink& link : ReadPageLinks(*page, catalog, xref)) {
-      device.drawPageLink(link);
-    }
-    for (const AnnotAppearance& annot : ReadAnnotAppearances(*page, xref)) {
-      interpreter.drawAnnotationAppearance(annot.stream, annot.x1, annot.y1, annot.x2, annot.y2);
-    }
-  }
+  const CPDFLinks links(page->annots(), catalog.getBaseURI());
+  drawPage(handle->content, *page, catalog, device, handle->resolution, 0, &links);
   device.setPageRecord(nullptr);
   record->width = device.pageWidth();
   record->height = device.pageHeight();

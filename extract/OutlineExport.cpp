@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "extract/PageLinks.h"
+#include "extract/LinkTarget.h"
 #include "extract/PdfTextString.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFCrossRef.h"
@@ -55,7 +55,7 @@ class OutlineWriter {
       }
     }
     if (text.empty()) {
-      text = " ";
+      text.push_back(' ');
     }
     line += text;
     if (const std::optional<int32_t> page = itemPage(item)) {
