@@ -16,6 +16,7 @@ using Lines = std::vector<std::string>;
 
 Lines drawFirstPage(const std::string& pageEntries, const std::vector<std::string>& extra,
                     int rotation, bool withLinks) {
+  test::PdfFixture pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + pageEntries + " >>");
