@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "extract/LinkTarget.h"
+#include "extract/OutlineFileFormat.h"
 #include "extract/PdfTextString.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFCrossRef.h"
@@ -44,26 +45,16 @@ class OutlineWriter {
 
  private:
   void writeItem(const CPDFObject& item, int level) {
-    std::string line(static_cast<size_t>(level), '\t');
     CPDFObject title = item.dictLookup("Title");
-    std::string text = title.isString() ? PdfTextToUtf8(title.getString().view()) : std::string();
-    // One line per item: line breaks and other control characters become blanks; a double
-    // quote does too, as the tree script quotes titles with it.
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == '"') {
-        c = ' ';
-      }
+    std::optional<std::string> text;
+    if (title.isString()) {
+      text = PdfTextToUtf8(title.getString().view());
     }
-    if (text.empty()) {
-      text.push_back(' ');
-    }
-    line += text;
+    std::optional<OutlineDestination> destination;
     if (const std::optional<int32_t> page = itemPage(item)) {
-      char dest[160];
-      std::snprintf(dest, sizeof dest, "<>,%d,0,0,0,0,0,0,0,0", *page);
-      line += dest;
+      destination = OutlineDestination{*page, 0, 0, 0, 0, 0, 0, 0, 0};
     }
-    line += '\n';
+    const std::string line = EncodeOutlineLine(level, text, destination);
     std::fwrite(line.data(), 1, line.size(), out_);
   }
 

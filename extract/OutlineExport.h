@@ -1,9 +1,8 @@
 #pragma once
 
 // Writes a document's outline (bookmarks) to the outline file, one line per item in
-// depth-first order: one tab per nesting level, the title as UTF-8, and when the item's
-// destination resolves "<>," with its page number and eight more integers. The bookmark page
-// reads the file back.
+// depth-first order as extract/OutlineFileFormat.h encodes it, with titles as UTF-8 whatever
+// their encoding in the document. The bookmark page reads the file back.
 
 #include <cstdio>
 
