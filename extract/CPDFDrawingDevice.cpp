@@ -100,15 +100,24 @@ void CPDFDrawingDevice::beginPage(int pageNum, const CPDFGraphicsState& state) {
   pageWidth_ = truncToInt(state.pageWidth() + 0.5);
   pageHeight_ = truncToInt(state.pageHeight() + 0.5);
   savedClips_.clear();
-  clipRegion_ = ClipRegion::rectangle(0, 0, pageWidth_, pageHeight_);
-  setClipRegion(&clipRegion_);
+  useClip(std::make_shared<const ClipRegion>(ClipRegion::rectangle(0, 0, pageWidth_, pageHeight_)));
   roundPositions_ = false;
   flatness_ = state.flatness();
 }
 
+void CPDFDrawingDevice::useClip(std::shared_ptr<const ClipRegion> region) {
+  if (region != clipRegion_) {
+    clipRegion_ = std::move(region);
+    clipItem_ = std::make_shared<const PDFClipItem>(clipRegion_->toClipItem());
+  }
+  if (record_ != nullptr) {
+    record_->items.push_back(PDFPageItem::clip(*clipItem_));
+  }
+}
+
 void CPDFDrawingDevice::saveState(const CPDFGraphicsState&) {
   savedClips_.push_back(clipRegion_);
-  setClipRegion(&clipRegion_);
+  useClip(clipRegion_);
 }
 
 void CPDFDrawingDevice::restoreState(const CPDFGraphicsState& state) {
@@ -116,9 +125,9 @@ void CPDFDrawingDevice::restoreState(const CPDFGraphicsState& state) {
     return;
   }
   flatness_ = state.flatness();
-  clipRegion_ = std::move(savedClips_.back());
+  std::shared_ptr<const ClipRegion> region = std::move(savedClips_.back());
   savedClips_.pop_back();
-  setClipRegion(&clipRegion_);
+  useClip(std::move(region));
 }
 
 void CPDFDrawingDevice::flatnessChanged(const CPDFGraphicsState& state) {
@@ -176,14 +185,13 @@ void CPDFDrawingDevice::eoFillPath(const CPDFGraphicsState& state) {
 }
 
 void CPDFDrawingDevice::clip(const CPDFGraphicsState& state, bool evenOdd) {
-  ClipRegion region = clipRegion_;
+  ClipRegion region = *clipRegion_;
   for (const DeviceSubpath& polygon :
        GroupPolygons(ConvertPath(state, flatness_, pageWidth_, pageHeight_))) {
     region = region.intersect(
-        ClipRegion::polygon(polygon, evenOdd, clipRegion_.top(), clipRegion_.bottom()));
+        ClipRegion::polygon(polygon, evenOdd, clipRegion_->top(), clipRegion_->bottom()));
   }
-  clipRegion_ = std::move(region);
-  setClipRegion(&clipRegion_);
+  useClip(std::make_shared<const ClipRegion>(std::move(region)));
 }
 
 void CPDFDrawingDevice::clipToPath(const CPDFGraphicsState& state) {
@@ -281,14 +289,6 @@ void CPDFDrawingDevice::putImagePixels(std::vector<uint8_t> pixels, int32_t widt
   item.destHeight = destHeight;
   item.pixels = std::move(pixels);
   record_->items.push_back(PDFPageItem::image(std::move(item)));
-}
-
-void CPDFDrawingDevice::setClipRegion(const ClipRegion* region) {
-  if (record_ == nullptr) {
-    return;
-  }
-  record_->items.push_back(region ? PDFPageItem::clip(region->toClipItem())
-                                  : PDFPageItem::removeClip());
 }
 
 void CPDFDrawingDevice::drawGlyphText(int32_t x, int32_t y, std::u16string text,

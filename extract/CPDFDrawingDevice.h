@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "extract/ClipRegion.h"
@@ -75,7 +76,8 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   void fillPolygonArea(const std::vector<PDFPoint>& points, uint32_t color, bool evenOdd);
   void putImagePixels(std::vector<uint8_t> pixels, int32_t width, int32_t height, int32_t destX,
                       int32_t destY, int32_t destWidth, int32_t destHeight, uint32_t color);
-  void setClipRegion(const ClipRegion* region);
+  // The clip primitive: makes `region` the clip in force and records it as a clip item.
+  void useClip(std::shared_ptr<const ClipRegion> region);
   void drawGlyphText(int32_t x, int32_t y, std::u16string text, const std::string& face,
                      int32_t advance, int32_t size, int32_t bold, int32_t italic, double angle,
                      bool vertical, uint32_t color);
@@ -95,8 +97,11 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   int32_t pageWidth_ = 0;
   int32_t pageHeight_ = 0;
   int pageNumber_ = 0;
-  ClipRegion clipRegion_;
-  std::vector<ClipRegion> savedClips_;
+  // The clip in force and the ones saved below it, shared: a save copies a pointer, and a
+  // region is never changed once made (a clip makes a new one).
+  std::shared_ptr<const ClipRegion> clipRegion_;
+  std::shared_ptr<const PDFClipItem> clipItem_;  // clipRegion_ as a clip item
+  std::vector<std::shared_ptr<const ClipRegion>> savedClips_;
   int flatness_ = 0;
   // Whether the configuration names a display font for the current font: positions are
   // then rounded, else truncated. Cached by the font's identity.

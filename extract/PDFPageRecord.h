@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -109,16 +111,21 @@ struct PDFClipItem {
 };
 
 // A page item: its kind and the payload that matches it. A Clip item without payload
-// (std::monostate) removes the clip.
+// (std::monostate) removes the clip. An image is held through a shared, immutable box so
+// that the item stays small (a page holds thousands of glyph items, and an image item's
+// palette alone is 1 KiB).
 struct PDFPageItem {
-  using Payload = std::variant<std::monostate, PDFTextItem, PDFImageItem, PDFLineItem,
+  using ImageBox = std::shared_ptr<const PDFImageItem>;
+  using Payload = std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem,
                                PDFPolygonItem, PDFClipItem>;
 
   PDFPageItemKind kind = PDFPageItemKind::Clip;
   Payload payload;
 
   static PDFPageItem text(PDFTextItem item) { return {PDFPageItemKind::Text, std::move(item)}; }
-  static PDFPageItem image(PDFImageItem item) { return {PDFPageItemKind::Image, std::move(item)}; }
+  static PDFPageItem image(PDFImageItem item) {
+    return {PDFPageItemKind::Image, std::make_shared<const PDFImageItem>(std::move(item))};
+  }
   static PDFPageItem line(PDFLineItem item) { return {PDFPageItemKind::Line, std::move(item)}; }
   static PDFPageItem polygon(PDFPolygonItem item) {
     return {PDFPageItemKind::Polygon, std::move(item)};
@@ -129,7 +136,12 @@ struct PDFPageItem {
   // The payload of the given type, or null when the item holds another one.
   template <typename T>
   const T* as() const {
-    return std::get_if<T>(&payload);
+    if constexpr (std::is_same_v<T, PDFImageItem>) {
+      const ImageBox* box = std::get_if<ImageBox>(&payload);
+      return box != nullptr ? box->get() : nullptr;
+    } else {
+      return std::get_if<T>(&payload);
+    }
   }
 };
 
