@@ -1,6 +1,7 @@
 #include "app/BridgeDocumentSource.h"
 
 #include "app/EngineMessages.h"
+#include "extract/DocOpenProblem.h"
 
 namespace qv {
 
@@ -43,6 +44,18 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
     return nullptr;
   }
   return std::make_unique<BridgeDocument>(std::move(sink), std::move(handle));
+}
+
+std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file,
+                                               const std::optional<std::string>& ownerPassword,
+                                               const std::optional<std::string>& userPassword) {
+  const DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(file, ownerPassword, userPassword);
+  // A document the engine reads opens through the bridge too; should the bridge still
+  // refuse one, the caller's own reason stands.
+  if (diagnosis.problem == DocOpenProblem::None) {
+    return {};
+  }
+  return DocOpenProblemText(diagnosis);
 }
 
 }  // namespace qv

@@ -20,6 +20,11 @@ class BridgeDocumentSource : public DocumentSource {
                                        const std::optional<std::string>& userPassword,
                                        int resolution) override;
 
+  // Why a document did not open: damaged, not a PDF, a wrong password, as the engine tells.
+  std::string whyNotOpened(const std::filesystem::path& file,
+                           const std::optional<std::string>& ownerPassword,
+                           const std::optional<std::string>& userPassword) override;
+
   bool verbose() const { return verbose_; }
 
  private:
