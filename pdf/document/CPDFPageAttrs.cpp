@@ -52,10 +52,15 @@ CPDFPageAttrs::CPDFPageAttrs(const CPDFPageAttrs& other)
 
 void CPDFPageAttrs::apply(const CPDFDict& dict) {
   readBox(dict, "MediaBox", mediaBox_);
-  // The crop box is worked out again at every level: without its own CropBox a node's crop
-  // box is its media box.
-  cropBox_ = mediaBox_;
-  haveCropBox_ = readBox(dict, "CropBox", cropBox_);
+  // A CropBox is inherited like the other attributes: a node without its own keeps the one
+  // of its ancestors (even when it sets its own MediaBox); with none anywhere the crop box
+  // is the media box. The limit decision is made again at every level against the media
+  // box in force there.
+  if (readBox(dict, "CropBox", cropBox_)) {
+    haveCropBox_ = true;
+  } else if (!haveCropBox_) {
+    cropBox_ = mediaBox_;
+  }
   limitToCropBox_ = false;
   if (haveCropBox_) {
     // Drawing is limited to the crop box only when it cuts away more than a quarter of its

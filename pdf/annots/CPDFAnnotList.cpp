@@ -1,0 +1,86 @@
+#include "pdf/annots/CPDFAnnotList.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "pdf/core/CPDFArray.h"
+#include "pdf/core/CPDFDict.h"
+
+namespace qv {
+
+namespace {
+
+bool isDrawableSubtype(const std::string& s) {
+  static constexpr std::string_view kDrawable[] = {
+      "Widget",    "Ink",      "Line", "Square", "Circle", "Highlight",     "StrikeOut",
+      "Underline", "FreeText", "Text", "Sound",  "Stamp",  "FileAttachment"};
+  return std::find(std::begin(kDrawable), std::end(kDrawable), s) != std::end(kDrawable);
+}
+
+bool readNumbers(const CPDFObject& array, double* out, int n) {
+  if (!array.isArray() || array.arrayCount() != n) {
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    CPDFObject v = array.arrayGet(i);
+    if (!v.isNum()) {
+      return false;
+    }
+    out[i] = v.getNum();
+  }
+  return true;
+}
+
+}  // namespace
+
+CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
+  if (!annots.isArray()) {
+    return;
+  }
+  for (int i = 0; i < annots.arrayCount(); ++i) {
+    CPDFObject dict = annots.arrayGet(i);
+    if (!dict.isDict()) {
+      continue;
+    }
+    CPDFObject subtype = dict.dictLookup("Subtype");
+    if (!subtype.isName() || !isDrawableSubtype(subtype.getName())) {
+      continue;
+    }
+    CPDFObject ap = dict.dictLookup("AP");
+    if (!ap.isDict()) {
+      continue;
+    }
+    CPDFObject as = dict.dictLookup("AS");
+    CPDFObject appearance;
+    if (as.isName()) {
+      CPDFObject n = ap.dictLookup("N");
+      if (!n.isDict()) {
+        continue;
+      }
+      appearance = n.dictLookupRaw(as.getName());
+    } else {
+      appearance = ap.dictLookupRaw("N");
+    }
+    if (!appearance.isRef()) {
+      continue;
+    }
+    CPDFAnnot annot;
+    annot.appearance = appearance.getRef();
+    double r[4];
+    if (readNumbers(dict.dictLookup("Rect"), r, 4)) {
+      annot.x1 = std::min(r[0], r[2]);
+      annot.x2 = std::max(r[0], r[2]);
+      annot.y1 = std::min(r[1], r[3]);
+      annot.y2 = std::max(r[1], r[3]);
+    }
+    double c[3];
+    if (readNumbers(dict.dictLookup("C"), c, 3)) {
+      annot.r = c[0];
+      annot.g = c[1];
+      annot.b = c[2];
+    }
+    annots_.push_back(annot);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+
+// The annotations of a page that are drawn like page content: those of a drawable subtype
+// with a normal appearance stream (the state named by AS when there is one). Lives for the
+// page drawing sequence; immutable.
+
+#include <vector>
+
+#include "pdf/core/CPDFObject.h"
+
+namespace qv {
+
+struct CPDFAnnot {
+  CPDFRef appearance;
+  double x1 = 0;
+  double y1 = 0;
+  double x2 = 1;
+  double y2 = 1;
+  double r = 0;
+  double g = 0;
+  double b = 0;
+};
+
+class CPDFAnnotList {
+ public:
+  // `annots` is the page's Annots value (fetched).
+  explicit CPDFAnnotList(const CPDFObject& annots);
+
+  int count() const { return static_cast<int>(annots_.size()); }
+  const CPDFAnnot& annot(int i) const { return annots_[i]; }
+
+ private:
+  std::vector<CPDFAnnot> annots_;
+};
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+#include "pdf/annots/CPDFPageDrawer.h"
+
+#include "pdf/annots/CPDFAnnotList.h"
+#include "pdf/content/CPDFInterpreter.h"
+#include "pdf/document/CPDFCatalog.h"
+#include "pdf/document/CPDFPage.h"
+
+namespace qv {
+
+int pageDrawRotation(int callerRotation, int pageRotation) {
+  // Both are in 0..359 for real callers; the modulo keeps any other value in range too.
+  int r = (callerRotation % 360 + pageRotation % 360) % 360;
+  return r < 0 ? r + 360 : r;
+}
+
+void drawPage(CPDFContentContext& context, const CPDFPage& page, const CPDFCatalog& catalog,
+              CPDFOutputDevice& device, double resolution, int rotation, const CPDFLinks* links) {
+  const PDFRectangle& box = page.effectiveBox();
+  const PDFRectangle& crop = page.cropBox();
+  CPDFObject resources = page.resources().copy();
+  CPDFInterpreter interp(context, device, page.num(), resources, resolution,
+                         {box.x1, box.y1, box.x2, box.y2}, page.haveCropBox(),
+                         {crop.x1, crop.y1, crop.x2, crop.y2},
+                         pageDrawRotation(rotation, page.rotate()));
+  CPDFObject contents = page.contents();
+  if (!contents.isNull() && !contents.isNone()) {
+    interp.display(contents, true);
+  }
+  if (links) {
+    for (int i = 0; i < links->count(); ++i) {
+      device.drawLink(links->link(i), catalog);
+    }
+    device.flush();
+  }
+  CPDFAnnotList annots(page.annots());
+  for (int i = 0; i < annots.count(); ++i) {
+    const CPDFAnnot& a = annots.annot(i);
+    CPDFObject appearance = context.xref->fetchObject(a.appearance.num, a.appearance.gen);
+    if (appearance.isStream()) {
+      interp.drawAnnotationAppearance(appearance, a.x1, a.y1, a.x2, a.y2, a.appearance);
+    }
+  }
+  if (annots.count() > 0) {
+    device.flush();
+  }
+}
+
+}  // namespace qv

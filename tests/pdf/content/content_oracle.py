@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""Reference answers for the corpus content tests, from PyMuPDF and mutool trace.
+
+Reads MANIFEST.tsv from the corpus folder given as the first argument. For each file it
+prints tab-separated lines, all coordinates in the page's default user space (PDF units,
+y upwards), so they compare with the engine whatever the page box or rotation:
+  path OPEN pages               the file opened (else: path ERROR)
+  path C page code x y          a character of page.get_texttrace(): Unicode, origin
+  path I page x0 y0 x1 y1       an image XObject of page.get_image_info(): its box
+  path J page x0 y0 x1 y1       an image without an object number: inline, or a shading
+                                PyMuPDF rendered as a picture
+  path L page x0 y0 x1 y1 tgt   a link of page.get_links(): its box and target
+                                ("page:N" 1-based, "uri:..." or "other")
+  path S page                   a fill_shade element of mutool trace (a shading)
+  path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
+                                mutool trace: the box of its points
+"""
+import csv
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+import fitz
+
+
+def user_rect(rect, to_user):
+    r = fitz.Rect(rect) * to_user
+    r.normalize()
+    return r
+
+
+def trace_paths(path, pages, out, password):
+    args = ["mutool", "trace"]
+    if password:
+        args += ["-p", password]
+    result = subprocess.run(args + [path], capture_output=True, timeout=600)
+    # Glyph attributes may hold character references XML does not allow; paths need none.
+    data = re.sub(rb'&#x?[0-9a-fA-F]+;', b'', result.stdout)
+    data = re.sub(rb'[\x00-\x08\x0b\x0c\x0e-\x1f]', b'', data)
+    root = ET.fromstring(data)
+    for number, page in enumerate(root.iter("page"), 1):
+        to_user = pages[number - 1] if number <= len(pages) else fitz.Identity
+        for element in page.iter():
+            if element.tag == "fill_shade":
+                out.append("S\t%d" % number)
+                continue
+            kind = {"fill_path": "f", "stroke_path": "s", "clip_path": "c"}.get(element.tag)
+            if kind is None:
+                continue
+            m = fitz.Matrix(*[float(v) for v in element.get("transform").split()])
+            points = []
+            for op in element:
+                for suffix in ("", "1", "2", "3"):
+                    if op.get("x" + suffix) is not None:
+                        points.append(fitz.Point(float(op.get("x" + suffix)),
+                                                 float(op.get("y" + suffix))) * m)
+            if not points:
+                continue
+            r = fitz.Rect(points[0], points[0])
+            for p in points[1:]:
+                r |= p
+            r = user_rect(r, to_user)
+            out.append("P\t%d\t%s\t%.3f\t%.3f\t%.3f\t%.3f" % (number, kind, r.x0, r.y0, r.x1, r.y1))
+
+
+def main():
+    folder = sys.argv[1]
+    with open(os.path.join(folder, "MANIFEST.tsv"), newline="") as f:
+        rows = list(csv.DictReader(f, delimiter="\t"))
+    for row in rows:
+        path = row["path"]
+        full = os.path.join(folder, path)
+        lines = []
+        try:
+            document = fitz.open(full)
+            used = ""
+            if document.needs_pass:
+                for password in (row["owner_password"], row["user_password"]):
+                    if password not in ("", "?") and document.authenticate(password):
+                        used = password
+                        break
+                else:
+                    document.authenticate("")
+            pages = []
+            for page in document:
+                n = page.number + 1
+                # PDF user space to MuPDF's unrotated page space: y flipped at the top of the
+                # crop box, x from its left edge. (PyMuPDF's transformation_matrix leaves out
+                # the crop box offset on rotated pages, so it is worked out here.) PyMuPDF
+                # gives the crop box flipped within the media box.
+                mb, cb = page.mediabox, page.cropbox
+                crop_x0 = cb.x0
+                crop_y1 = mb.y1 - cb.y0
+                to_page = fitz.Matrix(1, 0, 0, -1, -crop_x0, crop_y1)
+                unrotated = ~to_page
+                rotated = ~(to_page * page.rotation_matrix)
+                pages.append(rotated)
+                for span in page.get_texttrace():
+                    for ch in span["chars"]:
+                        p = fitz.Point(ch[2]) * unrotated
+                        lines.append("C\t%d\t%d\t%.3f\t%.3f" % (n, ch[0], p.x, p.y))
+                for info in page.get_image_info(xrefs=True):
+                    r = user_rect(info["bbox"], unrotated)
+                    # Without an object number the image is inline, or a shading that
+                    # PyMuPDF rendered as a picture: "J", a box that may have no match.
+                    tag = "I" if info.get("xref", 0) > 0 else "J"
+                    lines.append("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f" % (tag, n, r.x0, r.y0, r.x1,
+                                                                      r.y1))
+                for link in page.get_links():
+                    r = user_rect(link["from"], rotated)
+                    if link["kind"] == fitz.LINK_GOTO and link.get("page", -1) >= 0:
+                        target = "page:%d" % (link["page"] + 1)
+                    elif link["kind"] == fitz.LINK_URI:
+                        target = "uri:" + link.get("uri", "")
+                    else:
+                        target = "other"
+                    lines.append("L\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%s" % (n, r.x0, r.y0, r.x1, r.y1,
+                                                                    target))
+            try:
+                trace_paths(full, pages, lines, used)
+            except Exception as error:  # PyMuPDF's answers still count
+                lines.append("NOPATHS\t%s" % str(error).replace("\n", " "))
+            text = "%s\tOPEN\t%d\n" % (path, len(pages)) + "".join(
+                "%s\t%s\n" % (path, line) for line in lines)
+            sys.stdout.buffer.write(text.encode("utf-8", "replace"))
+        except Exception as error:  # the file is reported, not the whole run lost
+            sys.stdout.buffer.write(("%s\tERROR\t%s\n" % (path, str(error).replace("\n", " ")))
+                                    .encode("utf-8", "replace"))
+
+
+if __name__ == "__main__":
+    main()
