@@ -99,7 +99,8 @@ std::string AcrobatVersionLabel(double version) {
 
 std::optional<std::string> DocumentSummaryText(const fs::path& file,
                                                const std::optional<std::string>& ownerPassword,
-                                               const std::optional<std::string>& userPassword) {
+                                               const std::optional<std::string>& userPassword,
+                                               std::string* whyNot) {
   std::error_code ec;
   fs::path fullPath = fs::absolute(file, ec).lexically_normal();
   if (ec) {
@@ -120,6 +121,9 @@ std::optional<std::string> DocumentSummaryText(const fs::path& file,
 
   CPDFDocument doc(file.string(), ownerPassword, userPassword);
   if (!doc.ok()) {
+    if (whyNot != nullptr) {
+      *whyNot = doc.failureReason();
+    }
     return std::nullopt;
   }
 

@@ -247,6 +247,11 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
       quote((corpus() / "encrypted/qpdf-enc-R3-V2-U_view-O_master.pdf").string());
   const std::string damaged = quote((corpus() / "damaged/qpdf-bad4.pdf").string());
   const std::string good = quote((corpus() / "xref/qpdf-minimal.pdf").string());
+  // A public-key security handler needs certificates: refused with that reason.
+  std::string pubSec = test::readFile(corpus() / "xref/qpdf-minimal.pdf");
+  pubSec.replace(pubSec.find("/Root"), 5, "/Encrypt << /Filter /Adobe.PubSec /V 4 >> /Root");
+  test::writeFile(scratch / "pubsec.pdf", pubSec);
+  const std::string unsupported = quote((scratch / "pubsec.pdf").string());
   const char* const kRebuild = "Error (0): PDF file is damaged - attempting to reconstruct";
   struct Case {
     std::string args;
@@ -255,15 +260,16 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
     const char* errContains;  // "" for an empty standard error
   };
   const Case cases[] = {
-      {"--info --user-password wrong " + r3, 1, "", "Not a valid pdf file!"},
-      {"--info " + r3, 1, "", "Not a valid pdf file!"},
+      {"--info --user-password wrong " + r3, 1, "", "the password given does not open it"},
+      {"--info " + r3, 1, "", "protected by a password"},
+      {"--info " + unsupported, 1, "", "encrypted with a method this build does not read"},
       {"--info --verbose --user-password wrong " + r3, 1, "", "Error: "},
       {"--info --user-password view " + r3, 0, "\tPrinting: Not Allowed\n", ""},
       {"--info --owner-password master " + r3, 0, "\tDocument Assembly: Allowed\n", ""},
       {"--info " + damaged, 0, "\tNumber of Pages: 1\n", ""},
       {"--info --verbose " + damaged, 0, "\tNumber of Pages: 1\n", kRebuild},
       {"--info --verbose " + good, 0, "\tCommenting: Allowed\n", ""},
-      {"--info " + r3 + " " + good, 1, "qpdf-minimal.pdf\nSummary:\n", "Not a valid pdf file!"},
+      {"--info " + r3 + " " + good, 1, "qpdf-minimal.pdf\nSummary:\n", "protected by a password"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
