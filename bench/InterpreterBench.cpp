@@ -139,8 +139,17 @@ int drawFile(const CorpusFile& file, int only = 0) {
   return pages;
 }
 
+// Processor time (user + system) of this process, or of its finished children.
+double cpuSeconds(int who) {
+  struct rusage u {};
+  getrusage(who, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// mutool's processor time over `files`: the machine is shared, so processor time compares
+// more fairly than wall time.
 double mutoolSeconds(const std::vector<CorpusFile>& files) {
-  auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds(RUSAGE_CHILDREN);
   for (const CorpusFile& f : files) {
     std::string cmd = "mutool draw -q -F stext -o /dev/null ";
     if (!f.password.empty()) {
@@ -151,7 +160,7 @@ double mutoolSeconds(const std::vector<CorpusFile>& files) {
       return 0;
     }
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return cpuSeconds(RUSAGE_CHILDREN) - start;
 }
 
 void BM_Interpret(benchmark::State& state, std::vector<CorpusFile> files) {
@@ -227,23 +236,45 @@ void reportLargestPage(const std::vector<CorpusFile>& files) {
 
 }  // namespace
 
+// One pass of each side over `files`, in processor time, with the ratio.
+void compare(const char* name, const std::vector<CorpusFile>& files) {
+  const double start = cpuSeconds(RUSAGE_SELF);
+  int pages = 0;
+  for (const CorpusFile& f : files) {
+    pages += drawFile(f);
+  }
+  const double ours = cpuSeconds(RUSAGE_SELF) - start;
+  const double theirs = mutoolSeconds(files);
+  std::printf(
+      "%s: %d pages; interpreter %.3f s (%.0f pages/s); mutool draw -F stext %.3f s "
+      "(%.0f pages/s); ratio %.2f\n",
+      name, pages, ours, pages / ours, theirs, pages / theirs, theirs / ours);
+}
+
 int main(int argc, char** argv) {
+  // Line by line, so figures reach a log even when a run is cut short.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<CorpusFile> corpus = corpusFiles();
   std::vector<CorpusFile> generated = {{generatedDocument(), ""}};
   int corpusPages = 0;
   for (const CorpusFile& f : corpus) {
     corpusPages += drawFile(f);
   }
+  compare("corpus", corpus);
+  compare("generated", generated);
   reportLargestPage(corpus);
   benchmark::RegisterBenchmark("Interpret/corpus", BM_Interpret, corpus)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MuPDFStext/corpus", BM_MuPDFText, corpus, corpusPages)
       ->UseManualTime()
+      ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Interpret/generated1000", BM_Interpret, generated)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(2);
   benchmark::RegisterBenchmark("MuPDFStext/generated1000", BM_MuPDFText, generated, 1000)
       ->UseManualTime()
+      ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
