@@ -151,7 +151,9 @@ double cpuSeconds(int who) {
 double mutoolSeconds(const std::vector<CorpusFile>& files) {
   const double start = cpuSeconds(RUSAGE_CHILDREN);
   for (const CorpusFile& f : files) {
-    std::string cmd = "mutool draw -q -F stext -o /dev/null ";
+    // mutool loops for ever on one corpus file (Type 3 glyph procedures that draw each
+    // other): each file gets at most 20 seconds.
+    std::string cmd = "timeout 20 mutool draw -q -F stext -o /dev/null ";
     if (!f.password.empty()) {
       cmd += "-p '" + f.password + "' ";
     }
