@@ -50,8 +50,10 @@ std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file
                                                const std::optional<std::string>& ownerPassword,
                                                const std::optional<std::string>& userPassword) {
   const DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(file, ownerPassword, userPassword);
+  // A document the engine reads opens through the bridge too; should the bridge still
+  // refuse one, the caller's own reason stands.
   if (diagnosis.problem == DocOpenProblem::None) {
-    return "the document opens, but this build cannot extract its pages yet";
+    return {};
   }
   return DocOpenProblemText(diagnosis);
 }

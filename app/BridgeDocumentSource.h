@@ -20,8 +20,7 @@ class BridgeDocumentSource : public DocumentSource {
                                        const std::optional<std::string>& userPassword,
                                        int resolution) override;
 
-  // A document that the engine reads but the bridge cannot extract pages from is named as
-  // such, not as an invalid file.
+  // Why a document did not open: damaged, not a PDF, a wrong password, as the engine tells.
   std::string whyNotOpened(const std::filesystem::path& file,
                            const std::optional<std::string>& ownerPassword,
                            const std::optional<std::string>& userPassword) override;

@@ -37,9 +37,10 @@ endfunction()
 # The tests run in the build's bin/ folder context through QV_SOURCE_DIR / QV_BIN_DIR.
 function(qv_test_suite name folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  # The engine's suites carry the label "engine": the sanitizer run of test.sh picks them.
+  # The engine's suites and the extraction tests carry the label "engine": the sanitizer run
+  # of test.sh picks them.
   set(ARG_LABEL unit)
-  if(folder MATCHES "^pdf/")
+  if(folder MATCHES "^pdf/" OR folder STREQUAL "extract")
     set(ARG_LABEL engine)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -25,15 +27,15 @@ enum class PDFPageItemKind : uint32_t {
 
 // One drawn glyph.
 struct PDFTextItem {
-  int32_t x = 0;  // origin on the baseline
-  int32_t y = 0;  // baseline
-  std::u16string text;  // the glyph's Unicode text as UTF-16 units
-  int32_t count = 0;    // number of UTF-16 units in text (normally 1)
-  std::string fontName;  // the system face chosen for the glyph
-  int32_t advance = 0;   // horizontal advance in pixels
-  int32_t size = 0;      // font size in pixels
-  int32_t bold = 0;      // 0 normal; 0x40000 from the font's flags, 1 from the font name
-  int32_t italic = 0;    // 0 upright; 0x40 from the flags, 1 from the name or slanted text
+  int32_t x = 0;            // origin on the baseline
+  int32_t y = 0;            // baseline
+  std::u16string text;      // the glyph's Unicode text as UTF-16 units
+  int32_t count = 0;        // number of UTF-16 units in text (normally 1)
+  std::string fontName;     // the system face chosen for the glyph
+  int32_t advance = 0;      // horizontal advance in pixels
+  int32_t size = 0;         // font size in pixels
+  int32_t bold = 0;         // 0 normal; 0x40000 from the font's flags, 1 from the font name
+  int32_t italic = 0;       // 0 upright; 0x40 from the flags, 1 from the name or slanted text
   int32_t orientation = 0;  // text direction in tenths of a degree, 0..3599; 0 is horizontal
   uint32_t color = 0;
 };
@@ -62,7 +64,7 @@ struct PDFImageItem {
   std::array<uint32_t, 256> palette{};
   int32_t destX = 0;
   int32_t destY = 0;
-  int32_t destWidth = 0;   // after clipping to the page
+  int32_t destWidth = 0;  // after clipping to the page
   int32_t destHeight = 0;
   std::vector<uint8_t> pixels;
 
@@ -97,7 +99,7 @@ struct PDFPolygonItem {
 struct PDFRect {
   int32_t left = 0;
   int32_t top = 0;
-  int32_t right = 0;  // exclusive
+  int32_t right = 0;   // exclusive
   int32_t bottom = 0;  // exclusive
   bool operator==(const PDFRect&) const = default;
 };
@@ -109,16 +111,21 @@ struct PDFClipItem {
 };
 
 // A page item: its kind and the payload that matches it. A Clip item without payload
-// (std::monostate) removes the clip.
+// (std::monostate) removes the clip. An image is held through a shared, immutable box so
+// that the item stays small (a page holds thousands of glyph items, and an image item's
+// palette alone is 1 KiB).
 struct PDFPageItem {
-  using Payload =
-      std::variant<std::monostate, PDFTextItem, PDFImageItem, PDFLineItem, PDFPolygonItem, PDFClipItem>;
+  using ImageBox = std::shared_ptr<const PDFImageItem>;
+  using Payload = std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem,
+                               PDFPolygonItem, PDFClipItem>;
 
   PDFPageItemKind kind = PDFPageItemKind::Clip;
   Payload payload;
 
   static PDFPageItem text(PDFTextItem item) { return {PDFPageItemKind::Text, std::move(item)}; }
-  static PDFPageItem image(PDFImageItem item) { return {PDFPageItemKind::Image, std::move(item)}; }
+  static PDFPageItem image(PDFImageItem item) {
+    return {PDFPageItemKind::Image, std::make_shared<const PDFImageItem>(std::move(item))};
+  }
   static PDFPageItem line(PDFLineItem item) { return {PDFPageItemKind::Line, std::move(item)}; }
   static PDFPageItem polygon(PDFPolygonItem item) {
     return {PDFPageItemKind::Polygon, std::move(item)};
@@ -129,13 +136,18 @@ struct PDFPageItem {
   // The payload of the given type, or null when the item holds another one.
   template <typename T>
   const T* as() const {
-    return std::get_if<T>(&payload);
+    if constexpr (std::is_same_v<T, PDFImageItem>) {
+      const ImageBox* box = std::get_if<ImageBox>(&payload);
+      return box != nullptr ? box->get() : nullptr;
+    } else {
+      return std::get_if<T>(&payload);
+    }
   }
 };
 
 struct PDFPageRecord {
-  int32_t width = 0;   // page width in device pixels
-  int32_t height = 0;  // page height in device pixels
+  int32_t width = 0;       // page width in device pixels
+  int32_t height = 0;      // page height in device pixels
   int32_t pageNumber = 0;  // 1-based page that was extracted
   int32_t pageCount = 0;
   int32_t resolution = 72;

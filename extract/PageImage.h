@@ -23,7 +23,8 @@ struct PageImageOptions {
 
 // Paints the record and writes the page image beside pageFile (same folder and name, the
 // format's extension). Returns the image path, or an empty path when no image was written.
-std::filesystem::path MakePageImage(const PDFPageRecord& record, const std::filesystem::path& pageFile,
+std::filesystem::path MakePageImage(const PDFPageRecord& record,
+                                    const std::filesystem::path& pageFile,
                                     const PageImageOptions& options);
 
 // Paints the record's non-text items and rotated text onto the surface, in record order.

@@ -74,9 +74,6 @@ TEST_F(CliTest, StatusesAndMessages) {
        "garbage.pdf: a PDF document damaged beyond repair"},
       {"--info garbage.pdf", 1, "garbage.pdf: a PDF document damaged beyond repair"},
       {"--info tree missing.pdf", 1, "Upper.PDF: not a PDF document"},
-      // The engine reads the sample, but pages cannot be extracted until the page
-      // interpreter exists: the file is skipped and said to be readable.
-      {"sample.pdf", 1, "sample.pdf: the document opens, but this build cannot extract its pages"},
   };
   for (const Case& c : cases) {
     RunResult result = runCli(dir_, c.args);

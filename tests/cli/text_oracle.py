@@ -1,0 +1,22 @@
+#!/usr/bin/python3
+"""Prints the characters of a PDF's horizontal text lines as PyMuPDF reads them, one per
+line: page number (1-based), origin x, baseline y (both at 72 dpi, origin top-left), the
+character. Used as the oracle of the conversion tests. Usage: text_oracle.py FILE [PASSWORD]"""
+import sys
+
+import fitz
+
+doc = fitz.open(sys.argv[1])
+if doc.needs_pass:
+    doc.authenticate(sys.argv[2] if len(sys.argv) > 2 else "")
+for number, page in enumerate(doc, start=1):
+    for block in page.get_text("rawdict")["blocks"]:
+        for line in block.get("lines", []):
+            if abs(line["dir"][0] - 1) > 1e-3 or abs(line["dir"][1]) > 1e-3:
+                continue
+            for span in line["spans"]:
+                for char in span["chars"]:
+                    if char["c"].isspace():
+                        continue
+                    x, y = char["origin"]
+                    print(f"{number}\t{x:.2f}\t{y:.2f}\t{char['c']}")
