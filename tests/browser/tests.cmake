@@ -5,11 +5,9 @@ target_link_libraries(qv_browser_site PRIVATE qv_html)
 set_target_properties(qv_browser_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(qv_browser_site qv_navimages)
 
-find_program(QV_NODE node)
-if(QV_NODE AND EXISTS /usr/bin/chromium)
-  add_test(NAME browser_site
-    COMMAND ${QV_NODE} ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs
-            $<TARGET_FILE:qv_browser_site> ${QV_BIN_DIR}/images
-            ${CMAKE_CURRENT_BINARY_DIR}/site)
-  set_tests_properties(browser_site PROPERTIES LABELS browser TIMEOUT 180)
-endif()
+# Always registered: node, chromium and playwright-core are looked for when the test runs, and
+# a missing one fails it with its name (scripts/setup installs all three).
+add_test(NAME browser_site
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_site_test.sh ${CMAKE_CURRENT_LIST_DIR}
+          $<TARGET_FILE:qv_browser_site> ${QV_BIN_DIR}/images ${CMAKE_CURRENT_BINARY_DIR}/site)
+set_tests_properties(browser_site PROPERTIES LABELS browser TIMEOUT 180)
