@@ -52,7 +52,8 @@ std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file
   if (DocBridgeReadFacts(file, ownerPassword, userPassword)) {
     return "the document opens, but this build cannot extract its pages yet";
   }
-  return {};
+  // A wrong password or an unsupported encryption, told apart; empty for other failures.
+  return document.failureReason();
 }
 
 }  // namespace qv

@@ -88,7 +88,8 @@ std::string AcrobatVersionLabel(double version) {
 
 std::optional<std::string> DocumentSummaryText(const fs::path& file,
                                                const std::optional<std::string>& ownerPassword,
-                                               const std::optional<std::string>& userPassword) {
+                                               const std::optional<std::string>& userPassword,
+                                               std::string* whyNot) {
   std::error_code ec;
   fs::path fullPath = fs::absolute(file, ec).lexically_normal();
   if (ec) {
@@ -107,7 +108,8 @@ std::optional<std::string> DocumentSummaryText(const fs::path& file,
   text += "\tCreation Time: " + (created ? formatLocalTime(*created) : std::string()) + "\n";
   text += "PDF Description:\n";
 
-  const std::optional<DocumentFacts> facts = DocBridgeReadFacts(file, ownerPassword, userPassword);
+  const std::optional<DocumentFacts> facts =
+      DocBridgeReadFacts(file, ownerPassword, userPassword, whyNot);
   if (!facts) {
     return std::nullopt;
   }

@@ -15,10 +15,13 @@ namespace qv {
 
 // The summary of a document; none when the file cannot be read or the engine cannot open
 // the document (damaged, not a PDF, wrong password). Passwords may be absent. The text ends
-// without a line feed after the last permission line.
+// without a line feed after the last permission line. When there is no summary and the
+// encryption stopped the document, `whyNot` (if given) receives the reason for the user: a
+// password needed or wrong, or an encryption the engine does not support.
 std::optional<std::string> DocumentSummaryText(const std::filesystem::path& file,
                                                const std::optional<std::string>& ownerPassword,
-                                               const std::optional<std::string>& userPassword);
+                                               const std::optional<std::string>& userPassword,
+                                               std::string* whyNot = nullptr);
 
 // The number with a comma between every three digits from the right: 1234567 gives
 // "1,234,567".

@@ -146,13 +146,18 @@ int main(int argc, char** argv) {
       engineMessages.emplace();
     }
     for (const fs::path& file : list.files()) {
-      auto summary = qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword);
+      std::string whyNot;
+      auto summary =
+          qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword, &whyNot);
       if (summary) {
         std::fputs(summary->c_str(), stdout);
         std::fputs("\n", stdout);
         std::fflush(stdout);
       } else {
         std::fprintf(stderr, "%s: Not a valid pdf file!\n", file.c_str());
+        if (!whyNot.empty()) {
+          std::fprintf(stderr, "%s: %s\n", file.c_str(), whyNot.c_str());
+        }
         status = kExitSkipped;
       }
     }

@@ -45,7 +45,8 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
 // for any other page or an invalid handle.
 std::unique_ptr<PDFLinkAreaList> DocBridgeGetPageLinks(DocBridgeHandle* handle, int pageNumber);
 
-// Writes the document's outline to the outline file; its path when written, else none.
+// Writes the document's outline to the outline file, one line per item as
+// extract/OutlineFileFormat.h encodes it; its path when written, else none.
 std::optional<std::filesystem::path> DocBridgeExportOutline(DocBridgeHandle* handle);
 
 // The intermediate outline file of this process, in the temporary folder. Each process has its

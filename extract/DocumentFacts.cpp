@@ -23,9 +23,13 @@ bool assemblyAllowed(const CPDFDocument& doc) {
 
 std::optional<DocumentFacts> DocBridgeReadFacts(const std::filesystem::path& file,
                                                 const std::optional<std::string>& ownerPassword,
-                                                const std::optional<std::string>& userPassword) {
+                                                const std::optional<std::string>& userPassword,
+                                                std::string* failureReason) {
   CPDFDocument doc(file.string(), ownerPassword, userPassword);
   if (!doc.ok()) {
+    if (failureReason != nullptr) {
+      *failureReason = doc.failureReason();
+    }
     return std::nullopt;
   }
   DocumentFacts facts;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "extract/OutlineFileFormat.h"
 #include "html/BookmarkTreeScript.h"
 #include "html/HtmlText.h"
 #include "html/SiteFile.h"
@@ -13,8 +14,6 @@ namespace qv {
 
 namespace {
 
-// A line of the outline file is read up to this many characters; the rest is dropped.
-constexpr size_t kMaxOutlineLine = 4095;
 // At most this many entries are read: far above any real outline, it bounds the page.
 constexpr size_t kMaxOutlineEntries = 100000;
 // Deeper entries are drawn at this depth, so the tree's recursive drawing stays shallow.
@@ -28,27 +27,19 @@ constexpr const char* kFontLists[] = {
     "Geneva, Arial, Helvetica, sans-serif",
 };
 
-std::optional<OutlineEntry> parseLine(std::string line) {
-  std::erase(line, '\r');
-  std::erase(line, '\n');
-  if (line.empty()) {
+std::optional<OutlineEntry> parseLine(std::string_view line) {
+  std::optional<DecodedOutlineLine> decoded = DecodeOutlineLine(line);
+  if (!decoded) {
     return std::nullopt;
   }
-  const size_t marker = line.find("<>,");
-  std::string title = line.substr(0, marker);
   OutlineEntry entry;
-  entry.depth = static_cast<int>(std::min(line.find_first_not_of('\t'), line.size()));
-  title.erase(0, std::min(title.find_first_not_of('\t'), title.size()));
-  if (marker != std::string::npos) {
-    const size_t begin = marker + 3;
-    const size_t end = std::min(line.find(',', begin), line.size());
-    if (end > begin) {
-      // atoi semantics: text that is not a number reads as 0.
-      const long long page = std::strtoll(line.substr(begin, end - begin).c_str(), nullptr, 10);
-      entry.page = static_cast<int>(std::clamp<long long>(page, -1000000000, 1000000000));
-    }
-  }
-  entry.title = EscapeHtmlText(ToValidUtf8(title));
+  entry.depth = decoded->depth;
+  // A title's line breaks and tabs are shown as blanks.
+  std::string title = ToValidUtf8(decoded->title);
+  std::replace_if(
+      title.begin(), title.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  entry.title = EscapeHtmlText(title);
+  entry.page = decoded->page.value_or(1);
   return entry;
 }
 
@@ -62,8 +53,7 @@ std::vector<OutlineEntry> ParseOutlineEntries(const std::string& text) {
     if (end == std::string::npos) {
       end = text.size();
     }
-    const size_t length = std::min(end - pos, kMaxOutlineLine);
-    if (auto entry = parseLine(text.substr(pos, length))) {
+    if (auto entry = parseLine(std::string_view(text).substr(pos, end - pos))) {
       // A tree can only go one level deeper at a time.
       const int limit = entries.empty() ? 0 : entries.back().depth + 1;
       entry->depth = std::min({entry->depth, limit, kMaxOutlineDepth});

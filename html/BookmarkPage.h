@@ -19,8 +19,8 @@ struct OutlineEntry {
   int page = 1;       // destination page number; 1 when the line names none
 };
 
-// Parses the outline file's text (one line per item: tabs for the depth, the title, then
-// optionally "<>," and the page number followed by eight more numbers) into entries.
+// Parses the outline file's text (one line per item, as extract/OutlineFileFormat.h encodes
+// it) into entries.
 std::vector<OutlineEntry> ParseOutlineEntries(const std::string& text);
 
 // Exports the outline of the document and reads it back; empty when there is none.

@@ -2,9 +2,10 @@
 
 namespace qv {
 
-// Every entry is one division whose display style is switched to open and close folders;
-// a browser with the standard DOM counts as scriptable (the checks for the old document.all
-// and document.layers collections found no scriptable browser any more).
+// A click asks the navigation bar for its page with a "gotopage" message: the bar may have
+// an origin of its own. Every entry is one division whose display style is switched to open and
+// close folders; a browser with the standard DOM counts as scriptable (the checks for the old
+// document.all and document.layers collections found no scriptable browser any more).
 const std::string_view kBookmarkTreeScript =
     "<script language=\"javascript\">\n"
     "<!-- hide \n"
@@ -19,7 +20,8 @@ const std::string_view kBookmarkTreeScript =
     "<script>\n"
     "function MyGotoPage(newPage)\n"
     "{\n"
-    "parent.ltop.gotopage(newPage);\n"
+    "try { parent.frames[\"ltop\"].postMessage({ command: \"gotopage\", page: parseInt(newPage, "
+    "10) }, \"*\"); } catch (e) {}\n"
     "}\n"
     "function Folder(folderDescription, hreference)\n"
     "{\n"

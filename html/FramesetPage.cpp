@@ -5,6 +5,31 @@
 
 namespace qv {
 
+namespace {
+
+// The frameset carries out what the navigation bar asks of it (its frames may have origins
+// of their own and so cannot touch the frameset): the width of the left pane and full
+// screen. Only these two commands are accepted, and only from the bar.
+constexpr const char* kFramesetScript =
+    "function siteMessage(event)\n"
+    "{\n"
+    "\tvar data = event.data;\n"
+    "\tif (event.source !== window.frames[\"ltop\"] || data === null || typeof data != "
+    "\"object\") return;\n"
+    "\tif (data.command === \"leftpane\")\n"
+    "\t\tdocument.getElementsByName(\"leftpane\")[0].cols = data.open === true ? \"150,*\" : "
+    "\"0,*\";\n"
+    "\telse if (data.command === \"fullscreen\")\n"
+    "\t{\n"
+    "\t\tif (document.fullscreenElement) document.exitFullscreen();\n"
+    "\t\telse if (document.documentElement.requestFullscreen) "
+    "document.documentElement.requestFullscreen();\n"
+    "\t}\n"
+    "}\n"
+    "window.addEventListener(\"message\", siteMessage, false);\n";
+
+}  // namespace
+
 void WriteFramesetPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
                        const std::string& documentName, int firstPage, int lastPage) {
   std::string text;
@@ -18,8 +43,7 @@ void WriteFramesetPage(const ConvertOptions& options, const std::filesystem::pat
             "<script language=\"javascript\">\n"
             "var firstpage = 1;\n"
             "var lastpage = " +
-            std::to_string(count) +
-            ";\n"
+            std::to_string(count) + ";\n" + kFramesetScript +
             "</script></head>\n"
             "<frameset rows=\"30,*\" framespacing=\"1\" border=\"0\" frameborder=\"0\">\n"
             "<frame name=\"ltop\" scrolling=\"no\" target=\"lbottom\" src=\"pg_nav.htm\">\n"

@@ -158,32 +158,63 @@ std::string EscapeJsString(std::string_view text) {
 }
 
 std::string CssFontFamily(std::string_view name) {
-  std::string out;
+  // A CSS string: the quote and the backslash are escaped with a backslash; controls, line
+  // breaks and the angle brackets as hexadecimal escapes, so that no "</style>" can end the
+  // element early. A hexadecimal escape ends with a blank, which CSS consumes.
+  std::string out = "\"";
   for (char ch : name) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == ';' || c == '{' || c == '}' || c == '<' || c == '>' ||
-        c == '"' || c == '\'' || c == '\\') {
-      continue;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F || c == '<' || c == '>') {
+      if (c == 0) {
+        continue;  // not allowed in CSS, not even escaped
+      }
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\%X ", c);
+      out += buffer;
+    } else {
+      out += ch;
     }
-    out += ch;
   }
+  out += '"';
   return out;
 }
 
 bool IsSafeLinkTarget(std::string_view target) {
-  // A browser strips leading blanks and controls, and removes tabs and line breaks anywhere,
-  // before it reads the scheme.
+  // Decided on the text exactly as it is written into the attribute. Escaping only touches
+  // characters that cannot be part of a scheme (& < > " ') and drops controls, so a control
+  // hidden inside a scheme ("java\x7Fscript:") is gone here just as it is in the page. A
+  // browser then strips leading blanks and controls and removes tabs and line breaks
+  // anywhere before it reads the scheme: an ASCII letter followed by letters, digits, "+",
+  // "-" or "." up to a colon. Anything else is a reference relative to the page.
+  const std::string written = EscapeHtmlAttribute(target);
   std::string scheme;
-  for (char ch : target) {
+  bool leading = true;
+  for (char ch : written) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c == ':') {
-      return scheme != "javascript" && scheme != "vbscript" && scheme != "data";
-    }
-    if (c <= 0x20) {
+    if (c == '\t' || c == '\n' || c == '\r' || (leading && c <= 0x20)) {
       continue;
     }
-    if (scheme.size() > 16) {
-      return true;  // longer than any of the refused schemes
+    leading = false;
+    if (c == ':') {
+      if (scheme.empty()) {
+        return true;  // ":x" is a relative path
+      }
+      static constexpr std::string_view kAllowed[] = {"http", "https", "mailto", "ftp", "file"};
+      for (std::string_view allowed : kAllowed) {
+        if (scheme == allowed) {
+          return true;
+        }
+      }
+      return false;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool schemeChar =
+        letter || (!scheme.empty() && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    if (!schemeChar) {
+      return true;  // no scheme: a relative reference
     }
     scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
@@ -202,7 +233,8 @@ std::string KeywordMetaText(const ConvertOptions& options) {
   if (options.keywords.empty()) {
     return {};
   }
-  return "\n<meta name=\"keywords\" content=\"" + EscapeHtmlAttribute(options.keywords) + "\">\n";
+  return "\n<meta name=\"keywords\" content=\"" +
+         EscapeHtmlAttribute(ToValidUtf8(options.keywords)) + "\">\n";
 }
 
 std::string LinkStyleText(const ConvertOptions& options, bool hoverBlank) {

@@ -34,12 +34,14 @@ std::string EscapeHtmlAttribute(std::string_view text);
 // the element early.
 std::string EscapeJsString(std::string_view text);
 
-// A face name for an unquoted CSS font-family value: characters that could end the
-// declaration, the rule or the style element are removed.
+// A face name as a quoted CSS string for a font-family value, escaped so that no name can
+// end the string, the declaration, the rule or the style element.
 std::string CssFontFamily(std::string_view name);
 
-// False for a link target with a javascript:, vbscript: or data: scheme (compared as a
-// browser does: case-insensitive, ignoring blanks and control characters).
+// True when the target, written as EscapeHtmlAttribute writes it, is a reference relative
+// to the page or has one of the schemes http, https, mailto, ftp or file (read as a browser
+// reads it: case-insensitive, after dropping leading blanks and controls, tabs and line
+// breaks). Every other scheme (javascript:, data:, vbscript: and the rest) is refused.
 bool IsSafeLinkTarget(std::string_view target);
 
 // A 0x00BBGGRR colour as six hexadecimal digits, red first.
@@ -47,7 +49,8 @@ std::string HexColorUpper(int32_t color);
 std::string HexColorLower(int32_t color);
 
 // The keywords meta text of the site pages: empty when keywords is empty, otherwise
-// "\n<meta name=\"keywords\" content=\"" + the escaped keywords + "\">\n".
+// "\n<meta name=\"keywords\" content=\"" + the keywords, made valid UTF-8 and escaped, +
+// "\">\n".
 std::string KeywordMetaText(const ConvertOptions& options);
 
 // The link style lines of the site pages (upper-case colours), each ending in a line feed.

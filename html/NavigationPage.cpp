@@ -1,5 +1,7 @@
 #include "html/NavigationPage.h"
 
+#include <algorithm>
+
 #include "html/HtmlText.h"
 #include "html/SiteFile.h"
 
@@ -7,12 +9,24 @@ namespace qv {
 
 namespace {
 
-// The controller script. Today's browsers differ from the ones the bar was first written
-// for in three places, handled here: a frameset element is not reachable as a named
-// property of its window (leftPane looks it up by name), printing through execCommand is
-// gone (the contents frame's print() is used), and full screen goes through the Fullscreen
-// API, since scripts may no longer move, resize or strip the browser window.
-constexpr std::string_view kScript =
+// The controller script, in three pieces around the numbers the writer knows: the page range
+// and which page the left frame starts on.
+//
+// Every frame of the site may have an origin of its own (a browser gives each file:// page
+// one), so no frame reads another's variables or document. The bar loads pages by setting a
+// frame's address, which is allowed across origins, and keeps the other frames up to date
+// with window.postMessage: it sends the frameset its pane width and full-screen requests,
+// the page index the page to mark, a page file its zoom and print requests. It accepts
+// from the page index and the bookmark tree "gotopage" and "index" (a page index that has
+// just loaded asks for the current page), and from a page file "shown" (the page that is
+// now in the contents frame, also after a link or history step). Each message is an object
+// with a known command and whole numbers; anything else is ignored.
+//
+// Today's browsers differ from the ones the bar was first written for in two more places:
+// printing through execCommand is gone (the page file calls its own print()), and full
+// screen goes through the Fullscreen API in the frameset, since scripts may no longer move,
+// resize or strip the browser window.
+constexpr std::string_view kScriptStart =
     "<script language=\"javascript\">\n"
     "<!-- hide \n"
     "function killerrors()\n"
@@ -23,42 +37,42 @@ constexpr std::string_view kScript =
     "// --> \n"
     "</script> \n"
     "<script language=\"javascript\">\n"
-    "var firstpage = parent.firstpage;\n"
-    "var lastpage = parent.lastpage;\n"
+    "var firstpage = 1;\n"
+    "var lastpage = ";
+
+constexpr std::string_view kScriptIndexLoaded =
+    ";\n"
     "var currentPage = firstpage;\n"
     "var currentZoom = 100;\n"
-    "var IsPageIndexLoaded = 1;\n"
+    "var IsPageIndexLoaded = ";
+
+constexpr std::string_view kScriptRest =
+    ";\n"
     "var mode = 0;\n"
     "var old = new Array();\n"
-    "function leftPane()\n"
+    "var leftPaneCols = \"150,*\";\n"
+    "function sendTo(frameName, message)\n"
     "{\n"
-    "\tif (parent.leftpane && parent.leftpane.cols != undefined) return parent.leftpane;\n"
-    "\tvar panes = parent.document.getElementsByName(\"leftpane\");\n"
-    "\treturn panes.length > 0 ? panes[0] : null;\n"
+    "\ttry { var target = frameName ? parent.frames[frameName] : parent; if (target && target "
+    "!= window) target.postMessage(message, \"*\"); } catch (e) {}\n"
+    "}\n"
+    "function setLeftPane(cols)\n"
+    "{\n"
+    "\tleftPaneCols = cols;\n"
+    "\tsendTo(\"\", { command: \"leftpane\", open: cols != \"0,*\" });\n"
+    "\tdocument.images[\"LeftPaneButton\"].src = cols == \"0,*\" ? \"images/pg_lpane2.gif\" : "
+    "\"images/pg_lpane1.gif\";\n"
     "}\n"
     "function showhideleftpane()\n"
     "{\n"
-    "\tvar pane = leftPane();\n"
-    "\tif (pane == null) return;\n"
-    "\tif (pane.cols != \"0,*\")\n"
-    "\t{\n"
-    "\t\tpane.cols = \"0,*\";\n"
-    "\t\tdocument.images[\"LeftPaneButton\"].src = \"images/pg_lpane2.gif\";\n"
-    "\t}\n"
-    "\telse\n"
-    "\t{\n"
-    "\t\tpane.cols = \"150,*\";\n"
-    "\t\tdocument.images[\"LeftPaneButton\"].src = \"images/pg_lpane1.gif\";\n"
-    "\t}\n"
+    "\tsetLeftPane(leftPaneCols != \"0,*\" ? \"0,*\" : \"150,*\");\n"
     "}\n"
     "function openLeftPage(indexLoaded, page)\n"
     "{\n"
-    "\tvar pane = leftPane();\n"
-    "\tif (IsPageIndexLoaded == indexLoaded && pane != null && pane.cols != \"0,*\") return;\n"
+    "\tif (IsPageIndexLoaded == indexLoaded && leftPaneCols != \"0,*\") return;\n"
     "\tIsPageIndexLoaded = indexLoaded;\n"
-    "\tif (pane != null) pane.cols = \"150,*\";\n"
-    "\tdocument.images[\"LeftPaneButton\"].src = \"images/pg_lpane1.gif\";\n"
-    "\tparent.lbottom.location.href = page;\n"
+    "\tsetLeftPane(\"150,*\");\n"
+    "\tparent.frames[\"lbottom\"].location.href = page;\n"
     "}\n"
     "function OpenIndexPage()\n"
     "{\n"
@@ -68,14 +82,9 @@ constexpr std::string_view kScript =
     "{\n"
     "\topenLeftPage(0, \"pg_bmark.htm\");\n"
     "}\n"
-    "function gotopage(newPage)\n"
+    "function showPage(newPage)\n"
     "{\n"
-    "\tnewPage = parseInt(newPage);\n"
-    "\tif (isNaN(newPage) || newPage < firstpage || newPage > lastpage) return;\n"
     "\tcurrentPage = newPage;\n"
-    "\tvar name = String(newPage);\n"
-    "\twhile (name.length < 4) name = \"0\" + name;\n"
-    "\tparent.contents.location.href = \"pg_\" + name + \".htm\";\n"
     "\tdocument.pageListForm.pageList.selectedIndex = newPage - firstpage;\n"
     "\tdocument.images[\"FirstPageButton\"].src = \"images/pg_first.gif\";\n"
     "\tdocument.images[\"BackPageButton\"].src = \"images/pg_back.gif\";\n"
@@ -92,12 +101,16 @@ constexpr std::string_view kScript =
     "\t\tdocument.images[\"EndPageButton\"].src = \"images/pg_end2.gif\";\n"
     "\t}\n"
     "\tif (IsPageIndexLoaded == 1)\n"
-    "\t{\n"
-    "\t\tvar images = parent.lbottom.document.images;\n"
-    "\t\tfor (var i = firstpage; i <= lastpage && i - firstpage < images.length; i++)\n"
-    "\t\t\timages[i - firstpage].src = (i == currentPage) ? \"images/pg_page2.gif\" : "
-    "\"images/pg_page.gif\";\n"
-    "\t}\n"
+    "\t\tsendTo(\"lbottom\", { command: \"page\", page: currentPage });\n"
+    "}\n"
+    "function gotopage(newPage)\n"
+    "{\n"
+    "\tnewPage = parseInt(newPage, 10);\n"
+    "\tif (isNaN(newPage) || newPage < firstpage || newPage > lastpage) return;\n"
+    "\tvar name = String(newPage);\n"
+    "\twhile (name.length < 4) name = \"0\" + name;\n"
+    "\tparent.frames[\"contents\"].location.href = \"pg_\" + name + \".htm\";\n"
+    "\tshowPage(newPage);\n"
     "}\n"
     "function pageChange(selObj)\n"
     "{\n"
@@ -105,10 +118,10 @@ constexpr std::string_view kScript =
     "}\n"
     "function setNewZoom(newZoom)\n"
     "{\n"
-    "\tnewZoom = parseInt(newZoom);\n"
+    "\tnewZoom = parseInt(newZoom, 10);\n"
     "\tif (isNaN(newZoom) || newZoom < 50 || newZoom > 200 || newZoom == currentZoom) return;\n"
     "\tcurrentZoom = newZoom;\n"
-    "\tparent.contents.document.body.style.zoom = newZoom / 100;\n"
+    "\tsendTo(\"contents\", { command: \"zoom\", zoom: currentZoom });\n"
     "\tdocument.zoomList.zoomSelected.selectedIndex = (newZoom - 50) / 10;\n"
     "}\n"
     "function zoomIn()\n"
@@ -125,37 +138,41 @@ constexpr std::string_view kScript =
     "}\n"
     "function printContents()\n"
     "{\n"
-    "\tparent.contents.focus();\n"
-    "\tparent.contents.print();\n"
+    "\tsendTo(\"contents\", { command: \"print\" });\n"
     "}\n"
     "function fullme(e)\n"
     "{\n"
-    "\tvar doc = parent.document;\n"
-    "\tvar root = doc.documentElement;\n"
-    "\tif (root.requestFullscreen)\n"
-    "\t{\n"
-    "\t\tif (doc.fullscreenElement) { doc.exitFullscreen(); mode = 0; }\n"
-    "\t\telse { root.requestFullscreen(); mode = 1; }\n"
-    "\t\treturn true;\n"
-    "\t}\n"
-    "\tif (mode == 0)\n"
-    "\t{\n"
-    "\t\ttop.moveTo(0, 0);\n"
-    "\t\ttop.resizeTo(screen.availWidth, screen.availHeight);\n"
-    "\t\told[0] = top.toolbar.visible; old[1] = top.statusbar.visible; old[2] = "
-    "top.menubar.visible;\n"
-    "\t\ttop.toolbar.visible = false; top.statusbar.visible = false; top.menubar.visible = "
-    "false;\n"
-    "\t\tmode = 1;\n"
-    "\t}\n"
-    "\telse\n"
-    "\t{\n"
-    "\t\ttop.toolbar.visible = old[0]; top.statusbar.visible = old[1]; top.menubar.visible = "
-    "old[2];\n"
-    "\t\tmode = 0;\n"
-    "\t}\n"
+    "\tsendTo(\"\", { command: \"fullscreen\" });\n"
+    "\tmode = mode == 0 ? 1 : 0;\n"
     "\treturn true;\n"
     "}\n"
+    "function isPageNumber(value)\n"
+    "{\n"
+    "\treturn typeof value == \"number\" && value % 1 == 0;\n"
+    "}\n"
+    "function siteMessage(event)\n"
+    "{\n"
+    "\tvar data = event.data;\n"
+    "\tif (data === null || typeof data != \"object\") return;\n"
+    "\tvar fromLeft = false, fromContents = false;\n"
+    "\ttry { fromLeft = event.source === parent.frames[\"lbottom\"]; fromContents = event.source "
+    "=== parent.frames[\"contents\"]; } catch (e) {}\n"
+    "\tif (fromLeft && data.command === \"gotopage\" && isPageNumber(data.page))\n"
+    "\t\tgotopage(data.page);\n"
+    "\telse if (fromLeft && data.command === \"index\")\n"
+    "\t{\n"
+    "\t\tIsPageIndexLoaded = 1;\n"
+    "\t\tsendTo(\"lbottom\", { command: \"page\", page: currentPage });\n"
+    "\t}\n"
+    "\telse if (fromContents && data.command === \"shown\" && isPageNumber(data.page))\n"
+    "\t{\n"
+    "\t\tif (data.page >= firstpage && data.page <= lastpage && data.page != currentPage) "
+    "showPage(data.page);\n"
+    "\t\tif (currentZoom != 100) sendTo(\"contents\", { command: \"zoom\", zoom: currentZoom "
+    "});\n"
+    "\t}\n"
+    "}\n"
+    "window.addEventListener(\"message\", siteMessage, false);\n"
     "</script>\n"
     "\n"
     "</head>\n";
@@ -193,10 +210,10 @@ std::string toolBar() {
                     "go to next page");
   bar += actionCell("gotopage(parseInt(lastpage))", "images/pg_end2.gif", "EndPageButton",
                     "go to last page");
-  bar += actionCell("parent.contents.history.back()", "images/pg_hisback.gif", nullptr,
-                    "go to previous view");
-  bar += actionCell("parent.contents.history.forward()", "images/pg_hisnext.gif", nullptr,
-                    "go to last view");
+  // The frames of a page share one session history, so the bar's own history steps the
+  // contents frame back and forward.
+  bar += actionCell("history.back()", "images/pg_hisback.gif", nullptr, "go to previous view");
+  bar += actionCell("history.forward()", "images/pg_hisnext.gif", nullptr, "go to last view");
   bar +=
       "<td><form name=\"pageListForm\" style=\"margin: 0\"><select name=\"pageList\" "
       "class=\"PageBox\" onChange=\"pageChange(this)\">\n"
@@ -225,27 +242,15 @@ std::string toolBar() {
   return bar;
 }
 
-// The left frame may still be loading (about:blank) when the bar starts: its frame
-// element's source then tells which page it is about to show.
 constexpr std::string_view kClosingScript =
     "<script language=\"javascript\">\n"
-    "var leftHref = String(parent.lbottom.location.href);\n"
-    "if (leftHref.indexOf(\"pg_\") == -1)\n"
-    "{\n"
-    "\tvar leftFrames = parent.document.getElementsByName(\"lbottom\");\n"
-    "\tif (leftFrames.length > 0) leftHref = String(leftFrames[0].getAttribute(\"src\"));\n"
-    "}\n"
-    "if (leftHref.indexOf(\"pg_index.htm\") == -1)\n"
-    "\tIsPageIndexLoaded = 0;\n"
-    "else\n"
-    "\tIsPageIndexLoaded = 1;\n"
     "gotopage(parseInt(firstpage));\n"
     "</script></div></body></html>";
 
 }  // namespace
 
 void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                         const std::string& /*documentName*/, int /*firstPage*/, int /*lastPage*/) {
+                         const std::string& /*documentName*/, int firstPage, int lastPage) {
   static constexpr const char* kAlign[] = {"left", "right", "center"};
   const int align =
       options.navigationAlign >= 0 && options.navigationAlign <= 2 ? options.navigationAlign : 0;
@@ -260,7 +265,11 @@ void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::p
           ".toolbar { width: 60px; font: 10px Verdana, Arial, Helvetica, sans-serif; color: "
           "#000000; margin-top: -1px; margin-right: 0px; margin-bottom: 0px; margin-left: 0px}\n"
           "img { border: 0}--></style>\n";
-  text += kScript;
+  text += kScriptStart;
+  text += std::to_string(std::max<long long>(static_cast<long long>(lastPage) - firstPage + 1, 0));
+  text += kScriptIndexLoaded;
+  text += options.frameStructure == 1 ? "0" : "1";
+  text += kScriptRest;
   text += "<body bgcolor=\"#CCCCCC\">\n<div align=\"";
   text += kAlign[align];
   text += "\">\n";

@@ -1,7 +1,7 @@
 #pragma once
 
 // Writes pg_index.htm, the page list of the left frame. Its rows are written in the browser by a
-// script that reads the page range from the navigation frame.
+// script from the page range written into it; the navigation bar tells it which page to mark.
 // The file is written under a temporary name and renamed when complete; nothing is
 // reported when it cannot be written.
 

@@ -33,9 +33,33 @@ constexpr std::string_view kScrollScript =
     "\nwindow.scroll(0,++currentpos); \nif (currentpos != document.body.scrollTop) \nsc();\n} "
     "\ndocument.onmousedown=sc\ndocument.ondblclick=initialize\n</script>\n";
 
-constexpr std::string_view kZoomScript =
-    "<script language=\"javascript\">\nvar currentZoom = parent.ltop.currentZoom;\nif(currentZoom "
-    "!= undefined)\ndocument.body.style.zoom=currentZoom/100;\n</script>\n";
+// The page's part in the site: it tells the navigation bar which page it is (so the bar
+// follows links and history steps, and answers with its zoom), and carries out the bar's
+// zoom and print commands. The bar may have an origin of its own, so these are messages;
+// only the bar's two commands are accepted, the zoom only as a whole number from 50 to 200.
+constexpr std::string_view kZoomScriptStart =
+    "<script language=\"javascript\">\n"
+    "function siteMessage(event)\n"
+    "{\n"
+    "\tvar data = event.data;\n"
+    "\tvar fromBar = false;\n"
+    "\ttry { fromBar = event.source === parent.frames[\"ltop\"]; } catch (e) {}\n"
+    "\tif (!fromBar || data === null || typeof data != \"object\") return;\n"
+    "\tif (data.command === \"zoom\" && typeof data.zoom == \"number\" && data.zoom % 1 == 0 && "
+    "data.zoom >= 50 && data.zoom <= 200)\n"
+    "\t\tdocument.body.style.zoom = data.zoom / 100;\n"
+    "\telse if (data.command === \"print\")\n"
+    "\t\twindow.print();\n"
+    "}\n"
+    "if (parent != window)\n"
+    "{\n"
+    "\twindow.addEventListener(\"message\", siteMessage, false);\n"
+    "\ttry { parent.frames[\"ltop\"].postMessage({ command: \"shown\", page: ";
+
+constexpr std::string_view kZoomScriptEnd =
+    " }, \"*\"); } catch (e) {}\n"
+    "}\n"
+    "</script>\n";
 
 constexpr std::string_view kRunEnd = "</span></nobr></div>\n";
 
@@ -229,7 +253,9 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
   }
 
   if (!state.singleDocument) {
-    out += kZoomScript;
+    out += kZoomScriptStart;
+    out += std::to_string(static_cast<long long>(record.pageNumber) - firstPage + 1);
+    out += kZoomScriptEnd;
   }
   out += "</body>\n</html>";
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pdf/core/CPDFFile.h"
 #include "pdf/core/SourceStream.h"
@@ -45,6 +46,9 @@ class FileRangeStream : public SourceStream {
   int64_t bufPos_;     // file offset of the window's first byte
   size_t bufLen_ = 0;  // bytes in buf_
   std::array<uint8_t, kBufferSize> buf_{};
+  // Plaintext of the window when a decryptor is attached; the decryptor has seen the end.
+  std::vector<uint8_t> plain_;
+  bool decryptedDone_ = false;
 };
 
 // A source stream over bytes in memory (decoded data, tests), with an optional dictionary.

@@ -15,7 +15,7 @@ const std::array<uint8_t, 32> kPasswordPadding = {
 namespace {
 
 bool paramsUsable(const StandardSecurityParams& params) {
-  return (params.revision == 2 || params.revision == 3) && params.keyLength >= 5 &&
+  return params.revision >= 2 && params.revision <= 4 && params.keyLength >= 5 &&
          params.keyLength <= 16 && params.o.size() == 32 && params.u.size() == 32;
 }
 
@@ -57,11 +57,16 @@ std::optional<FileKey> tryUserPassword(const StandardSecurityParams& params,
   const uint8_t pBytes[4] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
   md5.update(pBytes);
   md5.update(params.id);
+  if (params.revision >= 4 && !params.encryptMetadata) {
+    // Revision 4 with clear metadata marks that in the key.
+    const uint8_t clearMetadata[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    md5.update(clearMetadata);
+  }
   Md5::Digest digest = md5.finish();
 
   FileKey result;
   result.length = params.keyLength;
-  if (params.revision == 3) {
+  if (params.revision >= 3) {
     // Algorithm 2 step (h) rehashes the first key-length bytes each time; for 128-bit keys
     // that is the whole digest.
     for (int i = 0; i < 50; ++i) {
@@ -98,7 +103,7 @@ std::optional<FileKey> computeFileKey(const StandardSecurityParams& params,
   }
   // The owner password's key decrypts O back into the padded user password.
   Md5::Digest ownerDigest = Md5::digest(padPassword(ownerPassword));
-  if (params.revision == 3) {
+  if (params.revision >= 3) {
     for (int i = 0; i < 50; ++i) {
       ownerDigest = Md5::digest(ownerDigest);
     }

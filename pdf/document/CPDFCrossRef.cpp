@@ -6,6 +6,7 @@
 
 #include "pdf/core/CPDFLexer.h"
 #include "pdf/core/CPDFParser.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/document/DocumentLimits.h"
 #include "pdf/document/StandardDecryptorFactory.h"
@@ -15,17 +16,14 @@ namespace qv {
 namespace {
 
 bool isWhite(int c) {
-  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return isPdfWhite(c);
 }
 bool isDigit(int c) {
-  return c >= '0' && c <= '9';
+  return isDecimalDigit(c);
 }
 
 // Digits enough for any file offset or count a table may hold; more are treated as damage.
 constexpr int kMaxNumberDigits = 18;
-
-// The table grows in steps of this many entries.
-constexpr int64_t kTableGrowStep = 256;
 
 void skipWhite(CPDFStream& str) {
   while (isWhite(str.peekChar())) {
@@ -54,90 +52,74 @@ std::optional<int64_t> readDecimal(CPDFStream& str) {
 }  // namespace
 
 CPDFCrossRef::CPDFCrossRef(FileRangeStream& str, const std::optional<std::string>& ownerPassword,
-                           const std::optional<std::string>& userPassword)
-    : str_(str), start_(str.getStart()) {
+                           const std::optional<std::string>& userPassword, MemoryBudget* budget)
+    : str_(str), budget_(budget), start_(str.getStart()), cache_(kMaxObjectCacheBytes) {
   str_.reset();
-  bool readTable = readTrailerSection();
-  if (readTable) {
-    // Size entries, but never more than the file could define (each definition takes more
-    // than one byte) nor above the object number bound: the table grows later when a
-    // section needs more, so a hostile Size costs nothing.
-    const int64_t size = trailer_.getDict()->lookupRaw("Size").getInt();
-    const int64_t bound = std::min<int64_t>(int64_t{kMaxObjectNumber} + 1, str_.file()->size());
-    entries_.assign(static_cast<size_t>(std::clamp<int64_t>(size, 0, bound)), XRefEntry{});
-    // Newest section first; a section fills only entries still unknown, so newer definitions
-    // win. A Prev that names a section already read ends the chain; such a loop means the
-    // chain is damaged (the sections it skips are lost), so the table is rebuilt instead.
-    std::set<int64_t> seen;
-    int64_t offset = startXref_;
-    for (int sections = 0; sections < kMaxXrefSections; ++sections) {
-      seen.insert(offset);
-      int64_t prev = -1;
-      if (!readSection(offset, &prev)) {
-        break;
-      }
-      if (prev < 0 || seen.count(prev) || sections + 1 == kMaxXrefSections) {
-        reportError(-1, "Loop in cross-reference Prev chain");
-        ok_ = false;
-        break;
-      }
-      offset = prev;
-    }
-    if (!ok_) {
-      entries_.clear();
-      readTable = false;
-    }
-  }
-  if (!readTable) {
+  if (!readChain()) {
+    // Whatever the chain gave is dropped (and its memory given back): the scan starts afresh.
+    entries_ = {};
+    size_ = 0;
+    trailer_ = CPDFObject();
+    rootNum_ = rootGen_ = -1;
     ok_ = rebuild();
     if (!ok_) {
       return;
     }
   }
-
   if (CPDFDict* dict = trailer_.getDict()) {
     dict->setResolver(this);
   }
-  encryption_ = EncryptionState{};
-  const CPDFDict emptyTrailer(this);
-  const CPDFDict& trailer = trailer_.getDict() ? *trailer_.getDict() : emptyTrailer;
-  std::optional<EncryptionState> state =
-      CPDFSecurityHandler::checkEncryption(trailer, ownerPassword, userPassword);
-  if (!state) {
-    ok_ = false;
-    return;
-  }
-  encryption_ = *state;
-  if (encryption_.encrypted) {
-    decryptors_ = std::make_unique<StandardDecryptorFactory>(encryption_.fileKey);
+  setupEncryption(ownerPassword, userPassword);
+  if (ok_ && rebuilt_ && !objectStreams_.empty()) {
+    // Only now can encrypted object streams be decoded.
+    indexObjectStreams(rootNum_ < 0);
   }
 }
 
 CPDFCrossRef::~CPDFCrossRef() = default;
 
-const XRefEntry* CPDFCrossRef::entry(int32_t num) const {
-  if (num < 0 || num >= getSize()) {
-    return nullptr;
+void CPDFCrossRef::setupEncryption(const std::optional<std::string>& ownerPassword,
+                                   const std::optional<std::string>& userPassword) {
+  const CPDFDict emptyTrailer(this);
+  const CPDFDict& trailer = trailer_.getDict() ? *trailer_.getDict() : emptyTrailer;
+  EncryptionCheck check =
+      CPDFSecurityHandler::checkEncryption(trailer, ownerPassword, userPassword);
+  if (!check.state) {
+    ok_ = false;
+    encryptionFailure_ = check.failure;
+    failureReason_ = check.reason;
+    return;
   }
-  return &entries_[static_cast<size_t>(num)];
+  encryption_ = *check.state;
+  if (encryption_.encrypted) {
+    const CPDFObject encrypt = trailer.lookupRaw("Encrypt");
+    std::set<int32_t> clear(xrefStreams_.begin(), xrefStreams_.end());
+    if (encrypt.isRef()) {
+      clear.insert(encrypt.getRefNum());
+    }
+    decryptors_ = std::make_unique<StandardDecryptorFactory>(encryption_, std::move(clear));
+    // Objects read before the key was known (the encryption dictionary, the catalog found
+    // by a scan) were read without decryption.
+    cache_.clear();
+  }
+}
+
+const XRefEntry* CPDFCrossRef::entry(int32_t num) const {
+  const auto it = entries_.find(num);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+void CPDFCrossRef::setEntry(int32_t num, const XRefEntry& e) {
+  entries_[num] = e;
+  size_ = std::max(size_, num + 1);
 }
 
 bool CPDFCrossRef::permitted(bool ignoreOwnerPw, int32_t bit) const {
   return (!ignoreOwnerPw && encryption_.ownerPasswordOk) || (encryption_.p & bit) != 0;
 }
 
-bool CPDFCrossRef::growTo(int64_t size) {
-  if (size > int64_t{kMaxObjectNumber} + 1) {
-    return false;
-  }
-  if (size > getSize()) {
-    int64_t newSize = getSize();
-    while (newSize < size) {
-      newSize += kTableGrowStep;
-    }
-    entries_.resize(static_cast<size_t>(newSize));
-  }
-  return true;
+int64_t CPDFCrossRef::tableBound() const {
+  return kMinTableEntries + str_.file()->size() / kFileBytesPerTableEntry;
 }
 
 CPDFObject CPDFCrossRef::parseTrailerAt(int64_t pos) {
@@ -149,7 +131,7 @@ CPDFObject CPDFCrossRef::parseTrailerAt(int64_t pos) {
   return parser.parseObject();
 }
 
-bool CPDFCrossRef::readTrailerSection() {
+std::optional<int64_t> CPDFCrossRef::findStartXref() {
   // The last "startxref" within the final 1024 bytes.
   const RefPtr<CPDFFile>& file = str_.file();
   const int64_t fileSize = file->size();
@@ -159,97 +141,68 @@ bool CPDFCrossRef::readTrailerSection() {
   const char kKeyword[] = "startxref";
   const size_t keywordLength = sizeof kKeyword - 1;
   if (tailLength < keywordLength) {
-    return false;
+    return std::nullopt;
   }
-  int64_t found = -1;
   for (int64_t i = static_cast<int64_t>(tailLength - keywordLength); i >= 0; --i) {
     if (std::memcmp(tail + i, kKeyword, keywordLength) == 0) {
-      found = i;
-      break;
+      str_.setPos(tailStart + i + static_cast<int64_t>(keywordLength));
+      skipWhite(str_);
+      return readDecimal(str_);
     }
   }
-  if (found < 0) {
-    return false;
-  }
-  str_.setPos(tailStart + found + static_cast<int64_t>(keywordLength));
-  skipWhite(str_);
-  const std::optional<int64_t> offset = readDecimal(str_);
-  if (!offset) {
-    return false;
-  }
-  startXref_ = *offset;
-
-  uint8_t head[4] = {};
-  if (file->readAt(start_ + startXref_, head, 4) != 4 || std::memcmp(head, "xref", 4) != 0) {
-    return false;
-  }
-
-  // Walk over the subsections to the trailer without reading their entries.
-  int64_t pos = start_ + startXref_ + 4;
-  while (true) {
-    uint8_t window[35];
-    if (file->readAt(pos, window, sizeof window) != sizeof window) {
-      return false;
-    }
-    size_t i = 0;
-    while (i < sizeof window && isWhite(window[i])) {
-      ++i;
-    }
-    if (i + 7 <= sizeof window && std::memcmp(window + i, "trailer", 7) == 0) {
-      pos += static_cast<int64_t>(i) + 7;
-      break;
-    }
-    const size_t firstDigits = i;
-    while (i < sizeof window && isDigit(window[i])) {
-      ++i;
-    }
-    if (i == firstDigits) {
-      return false;
-    }
-    while (i < sizeof window && isWhite(window[i])) {
-      ++i;
-    }
-    int64_t count = 0;
-    const size_t countDigits = i;
-    while (i < sizeof window && isDigit(window[i]) && i - countDigits < kMaxNumberDigits) {
-      count = count * 10 + (window[i] - '0');
-      ++i;
-    }
-    if (i == countDigits || count > kMaxObjectNumber) {
-      return false;
-    }
-    while (i < sizeof window && isWhite(window[i])) {
-      ++i;
-    }
-    pos += static_cast<int64_t>(i) + 20 * count;
-  }
-
-  CPDFObject trailer = parseTrailerAt(pos);
-  if (!trailer.isDict()) {
-    return false;
-  }
-  const CPDFObject size = trailer.dictLookupRaw("Size");
-  const CPDFObject root = trailer.dictLookupRaw("Root");
-  if (!size.isInt() || !root.isRef()) {
-    return false;
-  }
-  rootNum_ = root.getRefNum();
-  rootGen_ = root.getRefGen();
-  trailer_ = std::move(trailer);
-  return true;
+  return std::nullopt;
 }
 
-bool CPDFCrossRef::readSection(int64_t offset, int64_t* prevOffset) {
-  str_.setPos(start_ + offset);
-  skipWhite(str_);
-  char keyword[4] = {};
-  for (char& c : keyword) {
-    c = static_cast<char>(str_.nextChar());
-  }
-  if (std::memcmp(keyword, "xref", 4) != 0) {
-    ok_ = false;
+bool CPDFCrossRef::readChain() {
+  const std::optional<int64_t> startXref = findStartXref();
+  if (!startXref) {
     return false;
   }
+  startXref_ = *startXref;
+  // Newest section first; a section fills only entries still unknown, so newer definitions
+  // win. A Prev that names a section already read means the chain is damaged (the sections
+  // it skips are lost), so the table is rebuilt instead.
+  std::set<int64_t> seen;
+  int64_t offset = startXref_;
+  for (int sections = 0;; ++sections) {
+    if (seen.count(offset) != 0 || sections == kMaxXrefSections) {
+      reportError(-1, "Loop in cross-reference Prev chain");
+      return false;
+    }
+    seen.insert(offset);
+    uint8_t head[4] = {};
+    const bool classic =
+        str_.file()->readAt(start_ + offset, head, 4) == 4 && std::memcmp(head, "xref", 4) == 0;
+    CPDFObject dict;
+    if (!(classic ? readClassicSection(offset, &dict) : readStreamSection(offset, &dict))) {
+      return false;
+    }
+    if (trailer_.isNone()) {
+      // The newest section's dictionary is the trailer.
+      if (!dict.dictLookupRaw("Size").isInt()) {
+        return false;
+      }
+      trailer_ = dict.copy();
+    }
+    const CPDFObject root = dict.dictLookupRaw("Root");
+    if (rootNum_ < 0 && root.isRef()) {
+      rootNum_ = root.getRefNum();
+      rootGen_ = root.getRefGen();
+    }
+    const CPDFObject prev = dict.dictLookupRaw("Prev");
+    if (!prev.isInt()) {
+      break;
+    }
+    offset = prev.getInt();
+  }
+  return rootNum_ >= 0;
+}
+
+bool CPDFCrossRef::readClassicSection(int64_t offset, CPDFObject* dict) {
+  str_.setPos(start_ + offset + 4);  // after "xref"
+  // The entries are applied after the trailer is read: a hybrid file's cross-reference
+  // stream (XRefStm) belongs to the same section and its entries come first.
+  std::vector<std::pair<int32_t, XRefEntry>> section;
   while (true) {
     skipWhite(str_);
     if (str_.peekChar() == 't') {
@@ -257,48 +210,55 @@ bool CPDFCrossRef::readSection(int64_t offset, int64_t* prevOffset) {
           str_.makeSubStream(str_.getPos(), -1, CPDFObject::makeNull());
       CPDFParser parser(nullptr, std::make_unique<CPDFLexer>(nullptr, std::move(sub)), &filters_);
       const CPDFObject word = parser.parseObject();
-      const CPDFObject dict = word.isCmd("trailer") ? parser.parseObject() : CPDFObject();
-      if (!dict.isDict()) {
-        ok_ = false;
+      CPDFObject trailer = word.isCmd("trailer") ? parser.parseObject() : CPDFObject();
+      if (!trailer.isDict()) {
         return false;
       }
-      const CPDFObject prev = dict.dictLookupRaw("Prev");
-      if (prev.isInt()) {
-        *prevOffset = prev.getInt();
-        return true;
+      const CPDFObject xrefStm = trailer.dictLookupRaw("XRefStm");
+      if (xrefStm.isInt()) {
+        CPDFObject ignored;
+        if (!readStreamSection(xrefStm.getInt(), &ignored)) {
+          reportError(-1, "Cross-reference stream of a hybrid file unreadable");
+        }
       }
-      return false;
+      for (const auto& [num, e] : section) {
+        if (entry(num) == nullptr) {
+          setEntry(num, e);
+        }
+      }
+      *dict = std::move(trailer);
+      return true;
     }
     const std::optional<int64_t> first = readDecimal(str_);
     if (!first || !isWhite(str_.peekChar())) {
-      ok_ = false;
       return false;
     }
     skipWhite(str_);
     const std::optional<int64_t> count = readDecimal(str_);
     if (!count || !isWhite(str_.peekChar())) {
-      ok_ = false;
       return false;
     }
     skipWhite(str_);
-    if (!readSubsection(*first, *count)) {
+    // Each entry takes 20 bytes of the file: a count the rest of the file cannot hold is
+    // refused before anything is read for it.
+    const int64_t rest = str_.file()->size() - str_.getPos();
+    if (*first + *count > int64_t{kMaxObjectNumber} + 1 || *count * 20 > rest) {
+      reportError(str_.getPos(), "Cross-reference subsection too large");
+      return false;
+    }
+    if (!readSubsection(*first, *count, section)) {
       return false;
     }
   }
 }
 
-bool CPDFCrossRef::readSubsection(int64_t first, int64_t count) {
-  if (first + count > int64_t{kMaxObjectNumber} + 1 || !growTo(first + count)) {
-    reportError(str_.getPos(), "Cross-reference subsection too large");
-    ok_ = false;
-    return false;
-  }
+bool CPDFCrossRef::readSubsection(int64_t first, int64_t count,
+                                  std::vector<std::pair<int32_t, XRefEntry>>& section) {
   for (int64_t i = 0; i < count; ++i) {
     char line[20];
     for (char& c : line) {
       const int byte = str_.nextChar();
       if (byte < 0) {
-        ok_ = false;
         return false;
       }
       c = static_cast<char>(byte);
@@ -313,7 +273,6 @@ bool CPDFCrossRef::readSubsection(int64_t first, int64_t count) {
     }
     const char type = line[17];
     if (type != 'n' && type != 'f') {
-      ok_ = false;
       return false;
     }
     // Some writers number the first subsection from 1 while its first entry is the free
@@ -321,12 +280,17 @@ bool CPDFCrossRef::readSubsection(int64_t first, int64_t count) {
     if (i == 0 && first == 1 && offset == 0 && gen == 65535 && type == 'f') {
       first = 0;
     }
-    XRefEntry& slot = entries_[static_cast<size_t>(first + i)];
-    if (slot.offset == -1) {
-      slot.offset = offset;
-      slot.gen = gen;
-      slot.used = type == 'n';
+    if (static_cast<int64_t>(section.size()) + static_cast<int64_t>(entries_.size()) >=
+        tableBound()) {
+      reportError(str_.getPos(), "Cross-reference table larger than the file can hold");
+      return false;
     }
+    XRefEntry e;
+    e.offset = offset;
+    e.gen = gen;
+    // A free entry keeps its offset: the in-use flag is not consulted when fetching.
+    e.type = type == 'n' ? XRefType::Uncompressed : XRefType::Free;
+    section.emplace_back(static_cast<int32_t>(first + i), e);
   }
   return true;
 }
@@ -337,16 +301,44 @@ int64_t CPDFCrossRef::findStreamEnd(int64_t pos) const {
 }
 
 CPDFObject CPDFCrossRef::fetchObject(int32_t num, int32_t gen) {
-  const XRefEntry* e = entry(num);
-  if (!e || e->gen != gen || e->offset < 0) {
+  const XRefEntry* found = entry(num);
+  if (!found || found->gen != gen || found->offset < 0) {
     return CPDFObject::makeNull();
+  }
+  const XRefEntry e = *found;
+  if (const ObjectCache::Entry* hit = cache_.find(num, gen)) {
+    if (hit->stream) {
+      return remakeStream(num, gen, hit->value, *hit->stream);
+    }
+    return hit->value.copy();
   }
   CPDFResolveGuard guard(fetching_, {num, gen});
   if (!guard.entered()) {
+    ++refusals_;
     return CPDFObject::makeNull();
   }
-  std::unique_ptr<SourceStream> sub =
-      str_.makeSubStream(start_ + e->offset, -1, CPDFObject::makeNull());
+  const uint64_t refusalsBefore = refusals_;
+  size_t cost = 0;
+  std::optional<CachedStreamRange> range;
+  CPDFObject obj = e.type == XRefType::Compressed ? fetchCompressed(num, e, &cost)
+                                                  : fetchUncompressed(num, gen, e, &cost, &range);
+  if (refusals_ == refusalsBefore) {
+    ObjectCache::Entry kept;
+    kept.gen = gen;
+    kept.value = obj.isStream() ? obj.getStream()->getDict().copy() : obj.copy();
+    kept.stream = range;
+    kept.cost = cost;
+    if (!obj.isStream() || range) {
+      cache_.put(num, std::move(kept));
+    }
+  }
+  return obj;
+}
+
+CPDFObject CPDFCrossRef::fetchUncompressed(int32_t num, int32_t gen, const XRefEntry& e,
+                                           size_t* cost, std::optional<CachedStreamRange>* range) {
+  const int64_t begin = start_ + e.offset;
+  std::unique_ptr<SourceStream> sub = str_.makeSubStream(begin, -1, CPDFObject::makeNull());
   if (!sub) {
     return CPDFObject::makeNull();
   }
@@ -356,18 +348,43 @@ CPDFObject CPDFCrossRef::fetchObject(int32_t num, int32_t gen) {
   const CPDFObject keyword = parser.parseObject();
   if (!objNum.isInt() || objNum.getInt() != num || !objGen.isInt() || objGen.getInt() != gen ||
       !keyword.isCmd("obj")) {
+    *cost = ObjectCache::costOfParsed(0);
     return CPDFObject::makeNull();
   }
   CPDFObject obj = parser.parseObject(decryptors_.get(), num, gen);
+  int64_t span = std::max<int64_t>(parser.getPos() - begin, 0);
   switch (obj.kind()) {
     case ObjKind::Eof:
     case ObjKind::Error:
     case ObjKind::Cmd:
     case ObjKind::None:
+      *cost = ObjectCache::costOfParsed(static_cast<size_t>(span));
       return CPDFObject::makeNull();
+    case ObjKind::Stream:
+      if (const auto* source = dynamic_cast<const FileRangeStream*>(obj.getStream()->getSource());
+          source != nullptr && source->file() == str_.file()) {
+        *range = CachedStreamRange{source->getStart(), source->getLength()};
+        span = std::max<int64_t>(span - source->getLength(), 0);
+      }
+      break;
     default:
-      return obj;
+      break;
   }
+  *cost = ObjectCache::costOfParsed(static_cast<size_t>(span));
+  return obj;
+}
+
+CPDFObject CPDFCrossRef::remakeStream(int32_t num, int32_t gen, const CPDFObject& dict,
+                                      const CachedStreamRange& range) {
+  std::unique_ptr<SourceStream> sub = str_.makeSubStream(range.start, range.length, dict.copy());
+  if (!sub || !dict.isDict()) {
+    return CPDFObject::makeNull();
+  }
+  if (decryptors_) {
+    sub->attachDecryptor(decryptors_->makeStreamDecryptor(num, gen, *dict.getDict()));
+  }
+  std::unique_ptr<CPDFStream> top = filters_.makeFilterChain(std::move(sub), *dict.getDict());
+  return CPDFObject::makeStream(RefPtr<CPDFStream>::adopt(std::move(top)));
 }
 
 }  // namespace qv

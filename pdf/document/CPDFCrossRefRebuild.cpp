@@ -1,12 +1,14 @@
-// The repair path of CPDFCrossRef: rebuilds the table of a damaged file (or of a file whose
-// cross-reference data this reader does not understand, such as cross-reference streams) by
-// scanning it line by line for object headers, trailers and "endstream" lines.
+// The repair path of CPDFCrossRef: rebuilds the table of a damaged file by scanning it line
+// by line for object headers, trailers and "endstream" lines. Cross-reference streams found
+// on the way stand in for a lost trailer, and the objects of the object streams found are
+// added to the table.
 
 #include <cstring>
 #include <string_view>
 
 #include "pdf/core/CPDFDict.h"
 #include "pdf/core/CPDFStream.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/document/CPDFCrossRef.h"
 #include "pdf/document/DocumentLimits.h"
@@ -16,10 +18,10 @@ namespace qv {
 namespace {
 
 bool isWhite(char c) {
-  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return isPdfWhite(c);
 }
 bool isDigit(char c) {
-  return c >= '0' && c <= '9';
+  return isDecimalDigit(c);
 }
 
 // Reads digits at p into value (saturating above the object number bound); false when none.
@@ -61,16 +63,18 @@ int32_t CPDFCrossRef::scanObjectLine(const char* line, int64_t pos) {
     reportError(pos, "Object number %lld out of range", static_cast<long long>(num));
     return -1;
   }
-  if (num >= getSize()) {
-    // Grown to the number rounded down to a multiple of 256, plus 256 entries.
-    growTo((num / 256) * 256 + 256);
+  const XRefEntry* known = entry(static_cast<int32_t>(num));
+  if (known == nullptr && static_cast<int64_t>(entries_.size()) >= tableBound()) {
+    reportError(pos, "Cross-reference table larger than the file can hold");
+    return -1;
   }
-  XRefEntry& slot = entries_[static_cast<size_t>(num)];
   // Among equal generations the last definition in the file wins.
-  if (!slot.used || slot.gen <= gen) {
-    slot.offset = pos - start_;
-    slot.gen = static_cast<int32_t>(gen);
-    slot.used = true;
+  if (known == nullptr || !known->used() || known->gen <= gen) {
+    XRefEntry e;
+    e.offset = pos - start_;
+    e.gen = static_cast<int32_t>(gen);
+    e.type = XRefType::Uncompressed;
+    setEntry(static_cast<int32_t>(num), e);
   }
   return static_cast<int32_t>(num);
 }
@@ -112,6 +116,10 @@ bool CPDFCrossRef::rebuild() {
       streamEnds_.push_back(pos);
     }
     const std::string_view text(line);
+    if (currentObject >= 0 && text.find("/ObjStm") != std::string_view::npos &&
+        (objectStreams_.empty() || objectStreams_.back() != currentObject)) {
+      objectStreams_.push_back(currentObject);
+    }
     if (currentObject >= 0 &&
         (text.find("/XRef") != std::string_view::npos ||
          text.find("/Catalog") != std::string_view::npos) &&
@@ -127,6 +135,9 @@ bool CPDFCrossRef::rebuild() {
       }
       const CPDFObject obj = fetchObject(num, e->gen);
       const CPDFObject& dict = obj.isStream() ? obj.getStream()->getDict() : obj;
+      if (dict.isDict("XRef")) {
+        xrefStreams_.push_back(num);
+      }
       if (dict.isDict("XRef") && dict.dictLookupRaw("Root").isRef()) {
         const CPDFObject root = dict.dictLookupRaw("Root");
         rootNum_ = root.getRefNum();
@@ -144,11 +155,80 @@ bool CPDFCrossRef::rebuild() {
       }
     }
   }
+  if (!haveRoot && !objectStreams_.empty() && !trailer_.dictLookupRaw("Encrypt").isRef() &&
+      !trailer_.dictLookupRaw("Encrypt").isDict()) {
+    // No trailer names the root: a catalog kept in an object stream may still be found.
+    indexObjectStreams(true);
+    haveRoot = rootNum_ >= 0;
+  }
   if (!haveRoot) {
     reportError(-1, "Couldn't find trailer dictionary");
     return false;
   }
   return true;
+}
+
+void CPDFCrossRef::indexObjectStreams(bool findCatalog) {
+  // Each object stream found by the scan adds the objects it holds, unless the object is
+  // defined directly later in the file (an update that replaced it); of two object streams
+  // holding one object, the later in the file wins.
+  std::vector<int32_t> streams;
+  streams.swap(objectStreams_);
+  for (int32_t streamNum : streams) {
+    const XRefEntry* se = entry(streamNum);
+    if (se == nullptr || se->type != XRefType::Uncompressed) {
+      continue;
+    }
+    const int64_t streamOffset = se->offset;
+    const std::shared_ptr<const ObjectStreamData> data = objectStream(streamNum);
+    if (!data) {
+      continue;
+    }
+    for (size_t i = 0; i < data->objects.size(); ++i) {
+      const int32_t num = data->objects[i].first;
+      if (num == streamNum || num > kMaxObjectNumber) {
+        continue;
+      }
+      const XRefEntry* known = entry(num);
+      int64_t knownAt = -1;
+      if (known != nullptr) {
+        const XRefEntry* holder = known->type == XRefType::Compressed
+                                      ? entry(static_cast<int32_t>(known->offset))
+                                      : known;
+        knownAt = holder != nullptr ? holder->offset : -1;
+      }
+      if (known != nullptr && knownAt > streamOffset) {
+        continue;
+      }
+      if (known == nullptr && static_cast<int64_t>(entries_.size()) >= tableBound()) {
+        reportError(-1, "Cross-reference table larger than the file can hold");
+        return;
+      }
+      XRefEntry e;
+      e.type = XRefType::Compressed;
+      e.offset = streamNum;
+      e.index = static_cast<int32_t>(i);
+      setEntry(num, e);
+    }
+  }
+  cache_.clear();  // objects read before their entries changed
+  if (!findCatalog) {
+    return;
+  }
+  for (const auto& [num, e] :
+       std::vector<std::pair<int32_t, XRefEntry>>(entries_.begin(), entries_.end())) {
+    if (e.type != XRefType::Compressed) {
+      continue;
+    }
+    const CPDFObject obj = fetchObject(num, 0);
+    if (obj.isDict("Catalog")) {
+      rootNum_ = num;
+      rootGen_ = 0;
+      trailer_ = CPDFObject::makeDict(this);
+      trailer_.getDict()->add("Root", CPDFObject::makeRef(num, 0));
+      return;
+    }
+  }
 }
 
 }  // namespace qv

@@ -17,6 +17,26 @@ namespace qv {
 // a chain that loops is caught earlier by remembering the offsets already read.
 constexpr int kMaxXrefSections = 4096;
 
+// Entries the cross-reference table holds: a table grows only as far as the file could
+// define objects. A classic entry takes 20 bytes of the file; an entry of a compressed
+// cross-reference stream or an object inside an object stream takes far fewer, but no real
+// file defines an object for every two bytes it holds. The constant part lets small
+// hand-made files define objects freely.
+constexpr int64_t kMinTableEntries = 65536;
+constexpr int64_t kFileBytesPerTableEntry = 2;
+
+// Bytes per field of a cross-reference stream's W array: eight bytes hold any file offset.
+constexpr int kMaxXRefFieldWidth = 8;
+
+// Decoded bytes of one object stream. Writers keep object streams to some hundred objects
+// (tens of kilobytes); a larger one is read no further than this.
+constexpr size_t kMaxObjectStreamBytes = size_t{32} << 20;
+
+// Memory the table's caches (fetched objects and decoded object streams) may hold together,
+// as estimated per entry. A document whose objects need more is read again from the file as
+// needed.
+constexpr size_t kMaxObjectCacheBytes = size_t{64} << 20;
+
 // Lines of the file read by the rebuild scan are cut into pieces of this size (a longer line
 // is read as several), as the scan only looks at the start of each line.
 constexpr int kRebuildLineSize = 256;

@@ -225,6 +225,11 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
       quote((corpus() / "encrypted/qpdf-enc-R3-V2-U_view-O_master.pdf").string());
   const std::string damaged = quote((corpus() / "damaged/qpdf-bad4.pdf").string());
   const std::string good = quote((corpus() / "xref/qpdf-minimal.pdf").string());
+  // A public-key security handler needs certificates: refused with that reason.
+  std::string pubSec = test::readFile(corpus() / "xref/qpdf-minimal.pdf");
+  pubSec.replace(pubSec.find("/Root"), 5, "/Encrypt << /Filter /Adobe.PubSec /V 4 >> /Root");
+  test::writeFile(scratch / "pubsec.pdf", pubSec);
+  const std::string unsupported = quote((scratch / "pubsec.pdf").string());
   const char* const kRebuild = "Error (0): PDF file is damaged - attempting to reconstruct";
   struct Case {
     std::string args;
@@ -234,7 +239,8 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
   };
   const Case cases[] = {
       {"--info --user-password wrong " + r3, 1, "", "Not a valid pdf file!"},
-      {"--info " + r3, 1, "", "Not a valid pdf file!"},
+      {"--info " + r3, 1, "", "it needs a password, or the password is wrong"},
+      {"--info " + unsupported, 1, "", "its encryption is not supported"},
       {"--info --verbose --user-password wrong " + r3, 1, "", "Error: "},
       {"--info --user-password view " + r3, 0, "\tPrinting: Not Allowed\n", ""},
       {"--info --owner-password master " + r3, 0, "\tDocument Assembly: Allowed\n", ""},

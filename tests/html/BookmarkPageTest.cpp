@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extract/OutlineFileFormat.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -76,6 +77,64 @@ TEST(BookmarkPageTest, NoOutlineGivesTheNoBookmarksPage) {
             "<script>\r\nroot0 = gFld(\"report\", \"\")\r\n"
             "root0 = gFld(\"Your pdf file doesn't contain bookmarks\", \"\")\r\n");
   EXPECT_NE(page.find("font: 12px Courier New, Courier, mono;"), std::string::npos);
+}
+
+// Every kind of title goes through the outline file's encoding and the bookmark page's
+// reader intact: it stays one entry at its depth, keeps its page, and the entry after it
+// keeps its own depth and page.
+TEST(BookmarkPageTest, AnyTitleSurvivesTheOutlineFile) {
+  struct Case {
+    std::string title;
+    std::string shown;  // the entry's title, escaped for HTML text
+  };
+  const std::string longTitle(5000, 'x');
+  const Case cases[] = {
+      {"Plain", "Plain"},
+      {"", " "},
+      {"line\nbreak", "line break"},
+      {"cr\r\nlf", "cr  lf"},
+      {"\tleading tab", " leading tab"},
+      {"a <>,7 b", "a &lt;&gt;,7 b"},
+      {"<>,", "&lt;&gt;,"},
+      {"back\\n slash\\", "back\\n slash\\"},
+      {std::string("nul\0byte", 8), "nulbyte"},
+      {"\"q\" </script> &", "&quot;q&quot; &lt;/script&gt; &amp;"},
+      {"Caf\xC3\xA9 \xE6\x97\xA5", "Caf\xC3\xA9 \xE6\x97\xA5"},
+      {"bad \xFF byte", "bad \xC3\xBF byte"},
+      {longTitle, longTitle},
+  };
+  for (const Case& c : cases) {
+    OutlineDestination destination{};
+    destination[0] = 4;
+    OutlineDestination next{};
+    next[0] = 9;
+    const std::string file = EncodeOutlineLine(0, "Top", std::nullopt) +
+                             EncodeOutlineLine(1, c.title, destination) +
+                             EncodeOutlineLine(2, "Child", next);
+    const std::vector<OutlineEntry> entries = ParseOutlineEntries(file);
+    ASSERT_EQ(entries.size(), 3u) << c.title;
+    EXPECT_EQ(entries[1].depth, 1) << c.title;
+    EXPECT_EQ(entries[1].title, c.shown) << c.title;
+    EXPECT_EQ(entries[1].page, 4) << c.title;
+    EXPECT_EQ(entries[2].depth, 2) << c.title;
+    EXPECT_EQ(entries[2].page, 9) << c.title;
+    EXPECT_EQ(entries[0].page, 1);  // no destination
+  }
+}
+
+TEST(BookmarkPageTest, OutlineLineEncoding) {
+  OutlineDestination destination{5, 0, 792, 0, 0, -1, 1, 1, 0};
+  EXPECT_EQ(EncodeOutlineLine(2, "a\tb<c", destination), "\t\ta\\tb\\<c<>,5,0,792,0,0,-1,1,1,0\n");
+  EXPECT_EQ(EncodeOutlineLine(1, "", std::nullopt), "\t \n");
+  EXPECT_EQ(EncodeOutlineLine(3, std::nullopt, destination), "<>,5,0,792,0,0,-1,1,1,0\n");
+  // An item without a title string reads back with an empty title and its page.
+  const auto untitled = DecodeOutlineLine("<>,5,0,792,0,0,-1,1,1,0\r");
+  ASSERT_TRUE(untitled.has_value());
+  EXPECT_EQ(untitled->title, "");
+  EXPECT_EQ(untitled->page, 5);
+  EXPECT_FALSE(DecodeOutlineLine("\r").has_value());
+  EXPECT_EQ(DecodeOutlineLine("x<>,99999999999")->page, 1000000000);
+  EXPECT_EQ(DecodeOutlineLine("unknown \\q escape")->title, "unknown \\q escape");
 }
 
 TEST(BookmarkPageTest, TitlesCannotBreakTheScript) {

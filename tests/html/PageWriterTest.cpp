@@ -82,7 +82,10 @@ TEST(PageWriterTest, PageWithLinksMatchesGolden) {
   record.items.push_back(PDFPageItem::removeClip());
   const PDFLinkAreaList links = {{10, 110, 20, 40, "actionGoTo:7"},
                                  {10, 200, 50, 70, "actionURI:http://example.com/?a=1&b=2"},
-                                 {10, 200, 80, 90, "actionURI:javascript:alert(1)"}};
+                                 {10, 200, 80, 90, "actionURI:javascript:alert(1)"},
+                                 {10, 200, 80, 90, "actionURI:java\x7Fscript:alert(1)"},
+                                 {10, 200, 80, 90, "\tJaVa\x01script:alert(1)"},
+                                 {10, 200, 80, 90, "actionGoToR:other.pdf"}};
   ASSERT_TRUE(
       WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 5));
   EXPECT_EQ(test::readFile(dir / "pg_0001.htm"),

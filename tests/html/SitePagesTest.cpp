@@ -74,5 +74,38 @@ TEST(SitePagesTest, NavigationMatchesGoldenPerAlignment) {
   }
 }
 
+// The frames cannot ask each other for the range or the left page, so the writers put them
+// into each file: the site numbers its pages from 1 whatever page of the PDF it starts at.
+TEST(SitePagesTest, RangeAndLeftPageAreWrittenIntoTheFiles) {
+  struct Case {
+    int frameStructure;
+    int first;
+    int last;
+    const char* navigation;
+    const char* pageIndex;
+  };
+  const Case cases[] = {
+      {0, 4, 9,
+       "var firstpage = 1;\r\nvar lastpage = 6;\r\nvar currentPage = firstpage;\r\nvar "
+       "currentZoom = 100;\r\nvar IsPageIndexLoaded = 1;",
+       "var firstpage = 1;\r\nvar lastpage = 6;"},
+      {1, 1, 1,
+       "var lastpage = 1;\r\nvar currentPage = firstpage;\r\nvar currentZoom = 100;\r\nvar "
+       "IsPageIndexLoaded = 0;",
+       "var lastpage = 1;"},
+  };
+  test::ScratchDir dir("qv-html-range");
+  for (const Case& c : cases) {
+    ConvertOptions options;
+    options.frameStructure = c.frameStructure;
+    WriteNavigationPage(options, dir.path(), "doc", c.first, c.last);
+    WritePageIndexPage(options, dir.path(), "doc", c.first, c.last);
+    EXPECT_NE(test::readFile(dir / "pg_nav.htm").find(c.navigation), std::string::npos)
+        << c.navigation;
+    EXPECT_NE(test::readFile(dir / "pg_index.htm").find(c.pageIndex), std::string::npos)
+        << c.pageIndex;
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -18,13 +18,15 @@ namespace {
 // tests then expect the newly covered files to open.
 constexpr std::string_view kReadCrossReferences[] = {
     "table",
-    // A hybrid file is read through its classic table.
+    "stream",
     "both",
     // A damaged file whose startxref misses its table: the table is rebuilt by scanning.
     "table?(bad startxref)",
     "none(bad startxref)",
 };
-constexpr std::string_view kReadEncryptions[] = {"none", "RC4-40(R2)", "RC4-128(R3)"};
+constexpr std::string_view kReadEncryptions[] = {
+    "none", "RC4-40(R2)", "RC4-128(R3)", "RC4-128(R4)", "AES-128(R4)", "AES-256(R5)", "AES-256(R6)",
+};
 
 // Files of a kind read above that rightly do not open, each with the reason.
 struct Unopenable {

@@ -35,6 +35,7 @@ struct OracleRow {
   std::string width, height;
   std::string p;
   std::string perms[4];  // print, modify, copy, annotate: "1", "0" or "-"
+  std::string owner;     // "1" when qpdf takes the password given as the owner password
 };
 
 struct Oracle {
@@ -53,7 +54,7 @@ const Oracle& oracle() {
     Oracle out;
     out.error = run.error;
     for (const std::vector<std::string>& f : run.rows) {
-      if (f.size() < 9) {
+      if (f.size() < 10) {
         continue;
       }
       OracleRow row;
@@ -64,6 +65,7 @@ const Oracle& oracle() {
       for (int i = 0; i < 4; ++i) {
         row.perms[i] = f[5 + i];
       }
+      row.owner = f[9];
       out.rows[f[0]] = row;
     }
     return out;
@@ -71,8 +73,8 @@ const Oracle& oracle() {
   return answer;
 }
 
-bool isRc4(const CorpusFile& f) {
-  return f.encryption == "RC4-40(R2)" || f.encryption == "RC4-128(R3)";
+bool isEncrypted(const CorpusFile& f) {
+  return f.encryption != "none";
 }
 
 // Opens and walks every page: boxes, resources, contents and annotations resolved.
@@ -132,20 +134,24 @@ TEST_P(Corpus, OpensLikeTheReferenceTools) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(answers[i] ? "1" : "0", it->second.perms[i]) << "permission " << i;
   }
-  EXPECT_EQ(doc.getXRef()->ownerPasswordOk(), owner.has_value());
+  // An empty owner password is accepted without being given, as qpdf does.
+  EXPECT_EQ(doc.getXRef()->ownerPasswordOk() ? "1" : "0", it->second.owner);
 }
 
-class Rc4Corpus : public ::testing::TestWithParam<CorpusFile> {};
+class EncryptedCorpus : public ::testing::TestWithParam<CorpusFile> {};
 
-TEST_P(Rc4Corpus, PasswordsAreChecked) {
+TEST_P(EncryptedCorpus, PasswordsAreChecked) {
   const CorpusFile& f = GetParam();
   const std::string path = (test::corpusDir() / f.path).string();
   if (f.userPassword != "?" && !f.userPassword.empty()) {
     CPDFDocument withUser(path, std::nullopt, f.userPassword);
     EXPECT_TRUE(withUser.ok());
-    EXPECT_EQ(withUser.getXRef()->ownerPasswordOk(), f.userPassword == f.ownerPassword);
+    // Given as the user password, even a password that is also the owner password gives the
+    // user's rights: the owner step takes only the owner password given.
+    EXPECT_FALSE(withUser.getXRef()->ownerPasswordOk());
     CPDFDocument wrong(path, std::nullopt, std::string("not the password"));
     EXPECT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.encryptionFailure(), EncryptionFailure::WrongPassword);
     CPDFDocument none(path, std::nullopt, std::nullopt);
     EXPECT_FALSE(none.ok());
   }
@@ -162,14 +168,14 @@ std::string testName(const ::testing::TestParamInfo<CorpusFile>& info) {
   return test::corpusTestName(info.param);
 }
 
-std::vector<CorpusFile> rc4Files() {
+std::vector<CorpusFile> encryptedFiles() {
   std::vector<CorpusFile> files = test::readCorpusManifest();
-  std::erase_if(files, [](const CorpusFile& f) { return !isRc4(f); });
+  std::erase_if(files, [](const CorpusFile& f) { return !isEncrypted(f); });
   return files;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(test::readCorpusManifest()), testName);
-INSTANTIATE_TEST_SUITE_P(Files, Rc4Corpus, ::testing::ValuesIn(rc4Files()), testName);
+INSTANTIATE_TEST_SUITE_P(Files, EncryptedCorpus, ::testing::ValuesIn(encryptedFiles()), testName);
 
 }  // namespace
 }  // namespace qv

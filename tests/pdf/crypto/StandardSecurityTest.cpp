@@ -64,13 +64,17 @@ const PasswordCase kCases[] = {
      false,
      "a60eb440fe19bb452932f8c4caa98b6c"},
     {"R2BothEmpty", 2, 5, kEmptyO, kEmptyU, -1, kOwnId, {}, {}, true, true, "2b19f4d76a"},
-    {"R4Refused", 4, 16, kR3O, kR3U, -3104, kQpdfId, "master", "view", false, false, ""},
+    // Revision 4 keys are derived as revision 3 ones (with EncryptMetadata true).
+    {"R4AsR3", 4, 16, kR3O, kR3U, -3104, kQpdfId, {}, "view", true, false, ""},
+    {"R5NotMd5Based", 5, 16, kR3O, kR3U, -3104, kQpdfId, "master", "view", false, false, ""},
     {"KeyLengthZeroRefused", 2, 0, kR2O, kR2U, -64, kQpdfId, {}, "view", false, false, ""},
     {"KeyLengthHugeRefused", 3, 32, kR3O, kR3U, -3104, kQpdfId, {}, "view", false, false, ""},
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StandardPasswords : public ::testing::TestWithParam<PasswordCase> {};
 

@@ -119,7 +119,9 @@ const AttrCase kAttrCases[] = {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const AttrCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AttrCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PageAttributes : public ::testing::TestWithParam<AttrCase> {};
 
@@ -227,7 +229,9 @@ const TreeCase kTreeCases[] = {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TreeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PageTree : public ::testing::TestWithParam<TreeCase> {};
 
@@ -342,6 +346,23 @@ TEST(CPDFCatalog, NamedDestinations) {
       EXPECT_TRUE(dest.isNull()) << c.name;
     }
     EXPECT_EQ(log.count("Bad named destination value"), c.badReports) << c.name;
+  }
+}
+
+// A destination at the deepest level the name-tree walk reaches is found; one level deeper
+// it is not.
+TEST(CPDFCatalog, NameTreeDepthBound) {
+  for (int leafDepth : {kMaxNameTreeDepth - 1, kMaxNameTreeDepth}) {
+    PdfFixture pdf({"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>",
+                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page >>"});
+    for (int depth = 0; depth < leafDepth; ++depth) {
+      pdf.add("<< /Limits [(A) (Z)] /Kids [" + std::to_string(5 + depth) + " 0 R] >>");
+    }
+    pdf.add("<< /Limits [(A) (Z)] /Names [(K) [3 0 R /Fit]] >>");
+    auto doc = openBytes(pdf.build());
+    ASSERT_TRUE(doc->ok());
+    EXPECT_EQ(doc->findNamedDest(CPDFString("K")).isArray(), leafDepth < kMaxNameTreeDepth)
+        << leafDepth;
   }
 }
 

@@ -100,26 +100,78 @@ const OpenCase kOpenCases[] = {
      "",
      {true, false, true, false}},
     {"R3BothEmpty", "\"\" \"\" 128 --use-aes=n", {}, {}, true, true, "", {true, true, true, true}},
-    {"V4Refused",
-     "view master 128 --use-aes=n --force-V4",
+    {"V4Rc4User",
+     "view master 128 --use-aes=n --force-V4 --print=none",
+     {},
+     "view",
+     true,
+     false,
+     "",
+     {false, true, true, true}},
+    {"Aes128User",
+     "view master 128 --use-aes=y --extract=n",
+     {},
+     "view",
+     true,
+     false,
+     "",
+     {true, true, false, true}},
+    {"Aes128Owner",
+     "view master 128 --use-aes=y --extract=n",
      "master",
      {},
+     true,
+     true,
+     "",
+     {true, true, true, true}},
+    {"Aes256User",
+     "view master 256 --modify=none",
+     {},
+     "view",
+     true,
      false,
-     false,
-     "Unsupported version/revision (4/4) of Standard security handler",
-     {}},
-    {"AesRefused",
-     "view master 128 --use-aes=y",
+     "",
+     {true, false, true, false}},
+    {"Aes256Owner",
+     "view master 256 --modify=none",
      "master",
      {},
+     true,
+     true,
+     "",
+     {true, true, true, true}},
+    {"Aes256Wrong", "view master 256", {}, "View", false, false, "Incorrect password", {}},
+    {"Aes256R5",
+     "view master 256 --force-R5",
+     {},
+     "view",
+     true,
      false,
+     "",
+     {true, true, true, true}},
+    // Revisions 5 and 6 take passwords as UTF-8.
+    {"Aes256Utf8",
+     "p\xc3\xa4ssw\xc3\xb6rt master 256",
+     {},
+     "p\xc3\xa4ssw\xc3\xb6rt",
+     true,
      false,
-     "Unsupported version/revision (4/4) of Standard security handler",
-     {}},
+     "",
+     {true, true, true, true}},
+    {"Aes256ClearMetadata",
+     "view master 256 --cleartext-metadata",
+     {},
+     "view",
+     true,
+     false,
+     "",
+     {true, true, true, true}},
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EncryptedFile : public ::testing::TestWithParam<OpenCase> {};
 
@@ -135,6 +187,8 @@ TEST_P(EncryptedFile, OpensDecryptsAndAnswersPermissions) {
     EXPECT_EQ(log.count(c.message), 1u);
   }
   if (!c.opens) {
+    EXPECT_EQ(doc.encryptionFailure(), EncryptionFailure::WrongPassword);
+    EXPECT_NE(doc.failureReason().find("password"), std::string::npos);
     return;
   }
   EXPECT_TRUE(doc.getXRef()->isEncrypted());
@@ -165,6 +219,27 @@ TEST_P(EncryptedFile, OpensDecryptsAndAnswersPermissions) {
 
 INSTANTIATE_TEST_SUITE_P(Qpdf, EncryptedFile, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The revision 6 hash runs a number of rounds that depends on its data; qpdf picks new salts
+// for every file, so a few dozen files reach the rounds where an off-by-one in the stopping
+// rule shows (about one key in ten came out wrong with it).
+TEST(CPDFSecurityHandler, Aes256KeysOfManyFiles) {
+  test::ScratchDir dir("qv-security-r6");
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    const auto path = encryptedFixture(dir, "r6.pdf", "view master 256");
+    ASSERT_FALSE(path.empty()) << "qpdf could not write the fixture";
+    for (const bool owner : {true, false}) {
+      ErrorLog log;
+      CPDFDocument doc(path.string(), owner ? std::optional<std::string>("master") : std::nullopt,
+                       owner ? std::nullopt : std::optional<std::string>("view"));
+      ASSERT_TRUE(doc.ok());
+      EXPECT_EQ(doc.getXRef()->ownerPasswordOk(), owner);
+      // Perms decrypts to P only with the right file key.
+      EXPECT_EQ(log.countContaining("Perms"), 0u);
+    }
+  }
+}
 
 const char* kO = "<5707f7978844c2d6230b737e3295a2e9c945fcc46569f8339661c0a4264ceaa0>";
 const char* kU = "<a8fc291a1fb00f10fd255b84e39e5b0cc840d80973c478570af871f5a552bcfa>";
@@ -213,14 +288,28 @@ TEST(CPDFSecurityHandler, HandWrittenDictionaries) {
   }
 }
 
+// Encryption the engine cannot read is refused with that reason, told apart from a wrong
+// password and from damage.
 TEST(CPDFSecurityHandler, UnknownHandlerAndUnsupportedVersions) {
   const struct {
     const char* encrypt;
     const char* message;
+    EncryptionFailure failure;
   } cases[] = {
-      {"<< /Filter /Other >>", "Unknown security handler 'Other'"},
-      {"<< /Filter 5 >>", "Unknown security handler '?\?\?'"},
-      {"<< /Filter /Standard /V 5 /R 6 /P -4 /O (x) /U (y) >>", "Weird encryption info"},
+      {"<< /Filter /Other >>", "Unknown security handler 'Other'", EncryptionFailure::Unsupported},
+      {"<< /Filter /Adobe.PubSec /V 4 /R 4 /SubFilter /adbe.pkcs7.s5 >>",
+       "Unknown security handler 'Adobe.PubSec'", EncryptionFailure::Unsupported},
+      {"<< /Filter 5 >>", "Unknown security handler '?\?\?'", EncryptionFailure::Unsupported},
+      {"<< /Filter /Standard /V 5 /R 6 /P -4 /O (x) /U (y) >>", "Weird encryption info",
+       EncryptionFailure::Damaged},
+      {"<< /Filter /Standard /V 3 /R 3 /P -4 /O (x) /U (y) >>",
+       "Unsupported version/revision (3/3) of Standard security handler",
+       EncryptionFailure::Unsupported},
+      {"<< /Filter /Standard /V 4 /R 4 /P -4 /O (x) /U (y) /CF << /StdCF << /CFM /Rot13 >> >> "
+       "/StmF /StdCF /StrF /StdCF >>",
+       "Unsupported crypt filter method 'Rot13'", EncryptionFailure::Unsupported},
+      {"<< /Filter /Standard /V 4 /R 4 /P -4 /O (x) /U (y) /StmF /Missing >>",
+       "Unknown crypt filter 'Missing'", EncryptionFailure::Unsupported},
   };
   for (const auto& c : cases) {
     PdfFixture pdf = onePage();
@@ -230,6 +319,8 @@ TEST(CPDFSecurityHandler, UnknownHandlerAndUnsupportedVersions) {
     auto doc = test::openBytes(pdf.build());
     EXPECT_FALSE(doc->ok()) << c.encrypt;
     EXPECT_EQ(log.count(c.message), 1u) << c.encrypt;
+    EXPECT_EQ(doc->encryptionFailure(), c.failure) << c.encrypt;
+    EXPECT_NE(doc->failureReason().find(c.message), std::string::npos) << c.encrypt;
   }
 }
 
