@@ -1,6 +1,6 @@
 #include "app/BridgeDocumentSource.h"
 
-#include "extract/DocumentFacts.h"
+#include "extract/DocOpenProblem.h"
 #include "extract/EngineMessages.h"
 
 namespace qv {
@@ -49,11 +49,11 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
 std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file,
                                                const std::optional<std::string>& ownerPassword,
                                                const std::optional<std::string>& userPassword) {
-  if (DocBridgeReadFacts(file, ownerPassword, userPassword)) {
+  const DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(file, ownerPassword, userPassword);
+  if (diagnosis.problem == DocOpenProblem::None) {
     return "the document opens, but this build cannot extract its pages yet";
   }
-  // A wrong password or an unsupported encryption, told apart; empty for other failures.
-  return document.failureReason();
+  return DocOpenProblemText(diagnosis);
 }
 
 }  // namespace qv

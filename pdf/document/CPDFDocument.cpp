@@ -106,8 +106,13 @@ void CPDFDocument::fail(const char* what) {
     failureReason_ = budget_.exceededReason();
     return;
   }
-  failureReason_ = what;
   reportError(-1, "%s", what);
+  if (xref_ && xref_->encryptionFailure() != EncryptionFailure::None &&
+      !xref_->failureReason().empty()) {
+    failureReason_ = xref_->failureReason();
+    return;
+  }
+  failureReason_ = what;
 }
 
 void CPDFDocument::checkHeader() {

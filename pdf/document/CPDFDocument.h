@@ -35,7 +35,8 @@ class CPDFDocument {
   CPDFDocument& operator=(const CPDFDocument&) = delete;
 
   bool ok() const { return ok_; }
-  // Why the document could not be opened; empty when ok().
+  // Why the document could not be opened: the memory budget, the encryption (a reason the
+  // user can be shown), or the part of the file that could not be read. Empty when ok().
   const std::string& failureReason() const { return failureReason_; }
   // The document's memory budget. Once exceeded() the document must not be used further:
   // some object or stream it needed was cut short.
@@ -50,12 +51,10 @@ class CPDFDocument {
   CPDFCrossRef* getXRef() const { return xref_.get(); }
   bool traceFlag() const { return traceFlag_; }
   // When !ok(): whether the encryption stopped the document (a wrong password, or an
-  // encryption this engine does not support), and a reason the user can be shown (empty
-  // when the file could not be read for other causes).
+  // encryption this engine does not support); failureReason() then says which in words.
   EncryptionFailure encryptionFailure() const {
     return xref_ ? xref_->encryptionFailure() : EncryptionFailure::None;
   }
-  std::string failureReason() const { return xref_ ? xref_->failureReason() : std::string(); }
 
   CPDFObject findNamedDest(const CPDFString& name) const;
 

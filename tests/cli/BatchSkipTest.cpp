@@ -57,7 +57,7 @@ TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
   EXPECT_EQ(occurrences(out, "Number of Pages: 1"), 2u) << out;
   EXPECT_NE(out.find("first.pdf"), std::string::npos);
   EXPECT_NE(out.find("last.pdf"), std::string::npos);
-  EXPECT_EQ(occurrences(err, "deep.pdf: Not a valid pdf file!"), 1u) << err;
+  EXPECT_EQ(occurrences(err, "deep.pdf: too large to read"), 1u) << err;
   EXPECT_EQ(err.find("Out of memory"), std::string::npos) << err;
 }
 
