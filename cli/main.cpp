@@ -19,7 +19,6 @@
 #include "app/SettingsFile.h"
 #include "cli/CliArguments.h"
 #include "cli/CliObserver.h"
-#include "extract/DocOpenProblem.h"
 #include "extract/EngineMessages.h"
 #include "platform/OutOfMemory.h"
 
@@ -149,16 +148,14 @@ int main(int argc, char** argv) {
       engineMessages.emplace();
     }
     for (const fs::path& file : list.files()) {
-      std::string whyNot;
-      auto summary =
-          qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword, &whyNot);
+      auto summary = qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword);
       if (summary) {
         std::fputs(summary->c_str(), stdout);
         std::fputs("\n", stdout);
         std::fflush(stdout);
       } else {
-        std::string reason = qv::DocOpenProblemText(
-            qv::DocBridgeDiagnoseOpen(file, parsed->ownerPassword, parsed->userPassword));
+        std::string reason = qv::BridgeDocumentSource().whyNotOpened(file, parsed->ownerPassword,
+                                                                     parsed->userPassword);
         if (reason.empty()) {
           reason = "cannot be summarised";
         }

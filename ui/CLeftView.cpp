@@ -12,7 +12,6 @@
 #include "app/DesktopOpener.h"
 #include "app/DocumentSummary.h"
 #include "app/HtmlSiteOutput.h"
-#include "extract/DocOpenProblem.h"
 #include "ui/CConverterApp.h"
 #include "ui/Icons.h"
 #include "ui/QtJobObserver.h"
@@ -308,8 +307,7 @@ void CLeftView::showSummary(int row) {
       html = SummaryHtml(*text);
       pages = SummaryPageCount(*text);
     } else {
-      problem =
-          QString::fromStdString(DocOpenProblemText(DocBridgeDiagnoseOpen(file, owner, user)));
+      problem = QString::fromStdString(BridgeDocumentSource().whyNotOpened(file, owner, user));
       html = SummaryProblemHtml(QString::fromStdString(file.string()), problem);
     }
     QMetaObject::invokeMethod(

@@ -18,6 +18,11 @@ inline constexpr uint64_t kMaxDecodedImageBytes = uint64_t{1} << 30;
 // the input may itself come out of a Flate stream.
 inline constexpr size_t kMaxEncodedImageBytes = size_t{1} << 30;
 
+// Most scans of one JPEG image. A progressive image has about ten; each scan visits every
+// block of its components, so a hostile file of many tiny scans over a large frame could
+// otherwise keep the decoder busy for minutes. Scans past the bound are ignored.
+inline constexpr int kMaxJpegScans = 1000;
+
 // Widest fax row. Change positions of a row fit in 16 bits in the classic fax decoders and
 // real fax and scanner images stay below 10,000 pixels per row.
 inline constexpr int kMaxFaxColumns = 32767;

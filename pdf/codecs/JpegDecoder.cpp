@@ -368,7 +368,11 @@ bool JpegDecoder::setUpFrame() {
   }
   // Every scan now, into the coefficient store. A scan that breaks off ends the decoding,
   // and the image shows what the scans so far produced.
-  for (;;) {
+  for (int scans = 0;; ++scans) {
+    if (scans == kMaxJpegScans) {
+      report_("DCT image has more than %d scans; the rest are ignored", kMaxJpegScans);
+      break;
+    }
     startScan();
     if (!decodeScanIntoCoefficients()) {
       break;

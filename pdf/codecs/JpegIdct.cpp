@@ -4,9 +4,7 @@
 
 // The vector helpers below are internal to this file, so the ABI note GCC gives for
 // vector arguments without AVX does not concern any caller.
-#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace qv {
 

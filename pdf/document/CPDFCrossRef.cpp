@@ -306,16 +306,20 @@ CPDFObject CPDFCrossRef::fetchObject(int32_t num, int32_t gen) {
     return CPDFObject::makeNull();
   }
   const XRefEntry e = *found;
-  if (const ObjectCache::Entry* hit = cache_.find(num, gen)) {
-    if (hit->stream) {
-      return remakeStream(num, gen, hit->value, *hit->stream);
-    }
+  const ObjectCache::Entry* hit = cache_.find(num, gen);
+  if (hit && !hit->stream) {
     return hit->value.copy();
   }
+  // A stream is rebuilt on every fetch, and building its filter chain fetches its Filter and
+  // DecodeParms, which may be streams in turn: the rebuild runs under the same guard and work
+  // budget as a first fetch, or a chain of cached streams would nest without bound.
   CPDFResolveGuard guard(fetching_, {num, gen});
   if (!guard.entered()) {
     ++refusals_;
     return CPDFObject::makeNull();
+  }
+  if (hit) {
+    return remakeStream(num, gen, hit->value, *hit->stream);
   }
   const uint64_t refusalsBefore = refusals_;
   size_t cost = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
 // Builds the decoding filters named by a stream dictionary: the one place that knows every
-// filter name and its abbreviation (as inline images use them). Filters the engine cannot
-// build yet, and unknown names, give an EmptyStream after a report, so one bad stream
-// never fails the whole document. Chains are capped at kMaxFilterChainLength filters.
+// filter name and its abbreviation (as inline images use them). Unknown names give an
+// EmptyStream after a report, so one bad stream never fails the whole document. Chains are capped at kMaxFilterChainLength filters.
 // Stateless; one instance may serve every document.
 
 #include <memory>

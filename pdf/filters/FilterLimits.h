@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pdf/codecs/CodecLimits.h"
 #include "pdf/core/Limits.h"
 
 namespace qv {
@@ -15,6 +16,8 @@ namespace qv {
 // RunLength data can expand to gigabytes ("zip bombs"); the largest real stream, an
 // uncompressed image of a big poster page in CMYK at 600 dpi, stays well below 1 GiB.
 inline constexpr uint64_t kMaxDecodedStreamBytes = uint64_t{1} << 30;
+static_assert(kMaxDecodedStreamBytes == kMaxDecodedImageBytes,
+              "the JPEG and fax decoders bound their output like every other filter");
 
 // Largest predictor row (Columns x Colors x BitsPerComponent / 8). A 200,000-pixel-wide
 // 16-bit CMYK row needs 1.6 MB; the bound stops a hostile /Columns from allocating (or

@@ -50,7 +50,10 @@ class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : app_(test::binDir(), dir_ / "Settings.ini"), window_(app_, HelpAddresses{}) {
     CLeftView::Prompts& prompts = left()->prompts();
-    prompts.chooseFiles = [this](QWidget*) { return chosenFiles_; };
+    prompts.chooseFiles = [this](QWidget*) {
+      ++filesAsked_;
+      return chosenFiles_;
+    };
     prompts.chooseFolder = [this](QWidget*) { return chosenFolder_; };
     prompts.message = [this](QWidget*, const QString& text) { messages_ << text; };
     prompts.ask = [this](QWidget*, const QString&) { return answer_; };
@@ -95,6 +98,7 @@ class MainWindowTest : public ::testing::Test {
   CConverterApp app_;
   CMainFrame window_;
   QStringList chosenFiles_;
+  int filesAsked_ = 0;
   QString chosenFolder_;
   QStringList messages_;
   bool answer_ = true;
@@ -158,6 +162,34 @@ TEST_F(MainWindowTest, FilesAndFoldersEnterTheListOnce) {
   }
   EXPECT_FALSE(window_.action(Command::CheckNewVersion)->isVisible());
   EXPECT_FALSE(window_.action(Command::MakerSite)->isVisible());
+}
+
+TEST_F(MainWindowTest, KeysReachTheirCommands) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  left()->addFile(sample("a.pdf"));
+  CFileGrid* grid = left()->grid();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(filesAsked_, 1);
+  // O after Ctrl was let go is only an O.
+  QTest::keyClick(grid, Qt::Key_O);
+  EXPECT_EQ(filesAsked_, 1);
+
+  // Space marks the current row while the list has the focus, and is a blank in the
+  // option tree's text items.
+  QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(grid->isMarked(0));
+  grid->setCurrentCell(0, 1);
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_TRUE(grid->isMarked(0));
+  QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+  auto* keywords = qobject_cast<QLineEdit*>(right()->editor(11));
+  keywords->setFocus();
+  QTest::keyClick(keywords, Qt::Key_Space);
+  EXPECT_FALSE(grid->isMarked(0));
+  EXPECT_EQ(keywords->text(), " ");
+  EXPECT_EQ(app_.options().keywords, " ");
 }
 
 TEST_F(MainWindowTest, RemoveAndSelectionCommands) {

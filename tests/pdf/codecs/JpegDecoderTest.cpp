@@ -158,6 +158,30 @@ TEST(JpegDecoder, ColourTransformRules) {
   EXPECT_FALSE(adobe.colorTransform());
 }
 
+TEST(JpegDecoder, ScansPastTheBoundAreIgnored) {
+  // The first scan of a progressive image (DC coefficients, which need no history of
+  // earlier scans) repeated until the image has more scans than kMaxJpegScans: the scans
+  // within the bound still make the image.
+  Bytes jpeg = cjpeg("-progressive", 16, 16);
+  size_t first = markerAt(jpeg, 0xDA);
+  size_t end = first + 2;
+  while (end + 1 < jpeg.size() &&
+         !(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && (jpeg[end + 1] & 0xF8) != 0xD0)) {
+    ++end;
+  }
+  Bytes scan(jpeg.begin() + static_cast<long>(first), jpeg.begin() + static_cast<long>(end));
+  Bytes many(jpeg.begin(), jpeg.end() - 2);  // up to EOI
+  for (int i = 0; i < kMaxJpegScans; ++i) {
+    many.insert(many.end(), scan.begin(), scan.end());
+  }
+  many.push_back(0xFF);
+  many.push_back(0xD9);
+  JpegImage image = decodeJpeg(many);
+  EXPECT_EQ(image.samples.size(), size_t{16} * 16 * 3);
+  EXPECT_TRUE(hasError(image, "more than 1000 scans"))
+      << (image.errors.empty() ? "no report" : image.errors[0]);
+}
+
 TEST(JpegDecoder, TrailerProblemKeepsTheRows) {
   Bytes jpeg = cjpeg("-sample 1x1", 16, 16);
   jpeg.resize(jpeg.size() - 2);  // no EOI
