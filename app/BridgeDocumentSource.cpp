@@ -1,7 +1,7 @@
 #include "app/BridgeDocumentSource.h"
 
-#include "app/EngineMessages.h"
 #include "extract/DocOpenProblem.h"
+#include "extract/EngineMessages.h"
 
 namespace qv {
 
@@ -9,7 +9,7 @@ namespace {
 
 class BridgeDocument : public SourceDocument {
  public:
-  BridgeDocument(std::unique_ptr<ScopedErrorSink> sink, DocBridgeHandlePtr handle)
+  BridgeDocument(std::unique_ptr<EngineMessagesOnStandardError> sink, DocBridgeHandlePtr handle)
       : sink_(std::move(sink)), handle_(std::move(handle)) {}
 
   int pageCount() override { return DocBridgePageCount(handle_.get()); }
@@ -23,7 +23,7 @@ class BridgeDocument : public SourceDocument {
 
  private:
   // Declared first so it outlives the handle: closing the document may report too.
-  std::unique_ptr<ScopedErrorSink> sink_;
+  std::unique_ptr<EngineMessagesOnStandardError> sink_;
   DocBridgeHandlePtr handle_;
 };
 
@@ -35,9 +35,9 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
   // The job opens, reads and closes a document on its worker thread, one document at a
   // time, so a sink installed here for the document's lifetime covers every engine call
   // made for it and is removed on the same thread, in order.
-  std::unique_ptr<ScopedErrorSink> sink;
+  std::unique_ptr<EngineMessagesOnStandardError> sink;
   if (verbose_) {
-    sink = std::make_unique<ScopedErrorSink>(StandardErrorSink());
+    sink = std::make_unique<EngineMessagesOnStandardError>();
   }
   DocBridgeHandlePtr handle = DocBridgeOpen(file, ownerPassword, userPassword, resolution);
   if (!handle) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "pdf/document/CPDFDocument.h"
+#include "extract/DocumentFacts.h"
 
 namespace qv {
 
@@ -35,17 +35,6 @@ std::string formatLocalTime(std::time_t when) {
 
 std::string allowed(bool yes) {
   return yes ? "Allowed" : "Not Allowed";
-}
-
-// The general modify bit (0x8) governs document assembly only up to revision 2 of the
-// standard security handler; from revision 3 on assembly has its own bit (0x400) and the
-// modify bit explicitly leaves it out. The owner password allows everything.
-bool assemblyAllowed(const CPDFDocument& doc) {
-  const CPDFCrossRef* xref = doc.getXRef();
-  if (xref == nullptr || !xref->isEncrypted() || xref->encryption().r < 3) {
-    return doc.canChange();
-  }
-  return xref->ownerPasswordOk() || (xref->getPermissions() & 0x400) != 0;
 }
 
 }  // namespace
@@ -119,39 +108,26 @@ std::optional<std::string> DocumentSummaryText(const fs::path& file,
   text += "\tCreation Time: " + (created ? formatLocalTime(*created) : std::string()) + "\n";
   text += "PDF Description:\n";
 
-  CPDFDocument doc(file.string(), ownerPassword, userPassword);
-  if (!doc.ok()) {
-    if (whyNot != nullptr) {
-      *whyNot = doc.failureReason();
-    }
+  const std::optional<DocumentFacts> facts =
+      DocBridgeReadFacts(file, ownerPassword, userPassword, whyNot);
+  if (!facts) {
     return std::nullopt;
   }
 
   char version[64];
-  std::snprintf(version, sizeof version, "%.1f", doc.getPDFVersion());
-  text +=
-      "\tPDF Version: " + std::string(version) + AcrobatVersionLabel(doc.getPDFVersion()) + "\n";
-
-  // The crop box where page 1 has one, else its media box, at 96 pixels per inch. A box
-  // written with its corners swapped still has a positive size, and a document without
-  // pages has none.
-  double width = 0;
-  double height = 0;
-  if (const CPDFCatalog* catalog = doc.getCatalog()) {
-    if (const CPDFPage* page = catalog->getPage(1)) {
-      const PDFRectangle& box = page->haveCropBox() ? page->cropBox() : page->mediaBox();
-      width = std::fabs(box.width());
-      height = std::fabs(box.height());
-    }
-  }
-  text += "\tPage Size: " + format("%.0f x %.0f", width * 4 / 3, height * 4 / 3) + " Pixel\n";
-  text += "\tNumber of Pages: " + std::to_string(doc.getNumPages()) + "\n";
+  std::snprintf(version, sizeof version, "%.1f", facts->pdfVersion);
+  text += "\tPDF Version: " + std::string(version) + AcrobatVersionLabel(facts->pdfVersion) + "\n";
+  // At 96 pixels per inch.
+  text += "\tPage Size: " +
+          format("%.0f x %.0f", facts->firstPageWidth * 4 / 3, facts->firstPageHeight * 4 / 3) +
+          " Pixel\n";
+  text += "\tNumber of Pages: " + std::to_string(facts->pageCount) + "\n";
 
   text += "PDF Security:\n";
-  text += "\tPrinting: " + allowed(doc.canPrint()) + "\n";
-  text += "\tDocument Assembly: " + allowed(assemblyAllowed(doc)) + "\n";
-  text += "\tContent Copying or Extraction: " + allowed(doc.canCopy()) + "\n";
-  text += "\tCommenting: " + allowed(doc.canAnnotate());
+  text += "\tPrinting: " + allowed(facts->canPrint) + "\n";
+  text += "\tDocument Assembly: " + allowed(facts->canAssemble) + "\n";
+  text += "\tContent Copying or Extraction: " + allowed(facts->canCopy) + "\n";
+  text += "\tCommenting: " + allowed(facts->canAnnotate);
   return text;
 }
 

@@ -2,8 +2,8 @@
 
 // The document summary of the file list as text (file facts, PDF version, page size, page
 // count and permissions), for the command line's --info and the window's log. The document
-// is opened with the engine directly, on the calling thread, and closed before returning;
-// engine messages go to whatever error sink that thread has installed.
+// is opened through the bridge, on the calling thread, and closed before returning; engine
+// messages go to whatever error sink that thread has installed.
 
 #include <cstdint>
 #include <ctime>

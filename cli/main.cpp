@@ -14,13 +14,13 @@
 #include "app/BridgeDocumentSource.h"
 #include "app/ConversionJob.h"
 #include "app/DocumentSummary.h"
-#include "app/EngineMessages.h"
 #include "app/HtmlSiteOutput.h"
 #include "app/InputFileList.h"
 #include "app/SettingsFile.h"
 #include "cli/CliArguments.h"
 #include "cli/CliObserver.h"
-#include "pdf/core/Memory.h"
+#include "extract/EngineMessages.h"
+#include "platform/OutOfMemory.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ int main(int argc, char** argv) {
 
   if (parsed->info) {
     // The summaries open their documents on this thread.
-    std::optional<qv::ScopedErrorSink> engineMessages;
+    std::optional<qv::EngineMessagesOnStandardError> engineMessages;
     if (parsed->verbose) {
-      engineMessages.emplace(qv::StandardErrorSink());
+      engineMessages.emplace();
     }
     for (const fs::path& file : list.files()) {
       auto summary = qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword);

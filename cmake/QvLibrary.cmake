@@ -1,11 +1,16 @@
-# qv_library(<target> <folder> [SOURCES_DIR <dir>] [DEPENDS <targets>...])
+# qv_library(<target> <folder> [SOURCES_DIR <dir>] [DEPENDS <targets>...]
+#            [PRIVATE <targets>...] [EXCLUDE <folders>...])
 #
 # Builds every .cpp below <folder> into the static library <target>. Its headers are
 # reachable as "<folder>/..." only for targets that link it: each library gets its own
 # include root in the build tree holding a single link to its folder, so including a
-# header of a library one does not depend on fails to compile.
+# header of a library one does not depend on fails to compile. DEPENDS are linked publicly
+# (their headers reach whoever links <target>), PRIVATE ones for <target>'s own files only.
+# The layering check (cmake/CheckLayering.cmake) holds each library to including exactly
+# the libraries it names here.
 function(qv_library target folder)
-  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPENDS;PRIVATE;EXCLUDE" ${ARGN})
+  qv_layer(${target} ${folder} DEPENDS ${ARG_DEPENDS} ${ARG_PRIVATE} EXCLUDE ${ARG_EXCLUDE})
   set(src_dir ${CMAKE_SOURCE_DIR}/${folder})
   if(ARG_SOURCES_DIR)
     set(src_dir ${ARG_SOURCES_DIR})
@@ -23,12 +28,70 @@ function(qv_library target folder)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})
-    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${include_root})
     target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
   endif()
+endfunction()
+
+# qv_include_root(<target> <folder>)
+#
+# Gives a program the same include root a library has: "<folder>/..." and nothing else of
+# the source tree.
+function(qv_include_root target folder)
+  set(include_root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${include_root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${include_root}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${include_root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PRIVATE ${include_root})
+endfunction()
+
+# qv_layer(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <folders>...] [MEMBERS <targets>...])
+#
+# Records what the layering check holds <target> to: the files below <folder> (less the
+# EXCLUDE folders) may include headers of <target> itself and of the libraries in DEPENDS,
+# and every library of ours in DEPENDS must be included by one of them. A target with
+# MEMBERS has no files of its own and stands for its members (the whole engine, qv_pdf).
+function(qv_layer target folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;MEMBERS" ${ARGN})
+  list(JOIN ARG_DEPENDS "," depends)
+  list(JOIN ARG_EXCLUDE "," exclude)
+  list(JOIN ARG_MEMBERS "," members)
+  set_property(GLOBAL APPEND PROPERTY QV_LAYERS "${target}|${folder}|${depends}|${exclude}|${members}")
+endfunction()
+
+# qv_layering_check()
+#
+# Called once every target is declared: writes the layers to the build folder and checks the
+# includes of every file against them, in every build (target qv_layering, part of all) and
+# as a test.
+function(qv_layering_check)
+  get_property(layers GLOBAL PROPERTY QV_LAYERS)
+  list(JOIN layers "\n" text)
+  # Written only when it changes, so a new configure alone does not run the check again.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers.txt CONTENT "${text}\n")
+  set(folders)
+  foreach(layer IN LISTS layers)
+    string(REPLACE "|" ";" fields "${layer}")
+    list(GET fields 1 folder)
+    list(APPEND folders ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  endforeach()
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${folders})
+  set(command ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLAYERS=${CMAKE_BINARY_DIR}/layers.txt
+      -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layering.stamp
+    COMMAND ${command}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layering.stamp
+    DEPENDS ${checked} ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake
+    COMMENT "Checking every include against the libraries its target links"
+    VERBATIM)
+  add_custom_target(qv_layering ALL DEPENDS ${CMAKE_BINARY_DIR}/layering.stamp)
+  add_test(NAME layering COMMAND ${command})
+  set_tests_properties(layering PROPERTIES LABELS unit)
 endfunction()
 
 # qv_test_suite(<name> <folder> LIBS <targets>...)

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
 
 namespace qv {
 
@@ -12,10 +11,6 @@ void exitOutOfMemory() {
   static constexpr char kMessage[] = "Out of memory\n";
   [[maybe_unused]] ssize_t written = ::write(2, kMessage, sizeof kMessage - 1);
   std::_Exit(1);
-}
-
-void installOutOfMemoryHandler() {
-  std::set_new_handler([] { exitOutOfMemory(); });
 }
 
 }  // namespace qv

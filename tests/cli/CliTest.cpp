@@ -19,11 +19,17 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the program in folder with the given (shell-quoted) arguments.
-RunResult runCli(const test::ScratchDir& folder, const std::string& args) {
+// Runs the program in folder with the given (shell-quoted) arguments; `asUser` runs it with
+// the user and group ids of that account instead (the shell opens the output files first).
+RunResult runCli(const test::ScratchDir& folder, const std::string& args,
+                 const std::string& asUser = "") {
   std::string cli = (test::binDir() / "quorvane-cli").string();
-  std::string command = "cd '" + folder.path().string() + "' && '" + cli + "' " + args +
-                        " >out.txt 2>err.txt </dev/null";
+  std::string prefix;
+  if (!asUser.empty()) {
+    prefix = "setpriv --reuid=" + asUser + " --regid=" + asUser + " --clear-groups ";
+  }
+  std::string command = "cd '" + folder.path().string() + "' && " + prefix + "'" + cli + "' " +
+                        args + " >out.txt 2>err.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -95,12 +101,17 @@ TEST_F(CliTest, StatusesAndMessages) {
 }
 
 TEST_F(CliTest, UnreadableFileIsNamed) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root reads every file";
-  }
   test::writeFile(dir_ / "locked.pdf", "%PDF-1.4");
   chmod((dir_ / "locked.pdf").c_str(), 0);
-  RunResult result = runCli(dir_, "locked.pdf");
+  // Root reads every file whatever its mode: as root (how setup and CI run) the program runs
+  // as the unprivileged user nobody instead, who may read the folder but not the file.
+  std::string user;
+  if (geteuid() == 0) {
+    ASSERT_EQ(std::system("command -v setpriv >/dev/null"), 0) << "setpriv (util-linux) missing";
+    chmod(dir_.path().c_str(), 0755);
+    user = "65534";
+  }
+  RunResult result = runCli(dir_, "locked.pdf", user);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("locked.pdf: cannot be read (Permission denied)"), std::string::npos);
 }

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CorpusFile;
 
 struct RunResult {
   int status = -1;
@@ -88,37 +90,6 @@ std::map<std::string, Summary> parseSummaries(const std::string& out) {
   return summaries;
 }
 
-struct CorpusFile {
-  std::string path;
-  std::string encryption;
-  std::string userPassword;
-  std::string ownerPassword;
-};
-
-// The files with a classic cross-reference table.
-std::vector<CorpusFile> tableFiles() {
-  std::vector<CorpusFile> files;
-  std::ifstream in(corpus() / "MANIFEST.tsv");
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> fields = split(line, '\t');
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      row[header[i]] = fields[i];
-    }
-    if (row["xref"] == "table") {
-      files.push_back(
-          {row["path"], row["encryption"], row["user_password"], row["owner_password"]});
-    }
-  }
-  return files;
-}
-
 struct Oracle {
   int pages = -1;
   std::string width, height;
@@ -147,12 +118,16 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
   test::ScratchDir scratch("qv-info");
   // Unencrypted files in one run; RC4 files each with the password that opens it: the
   // user password where it is known (the permission bits then apply), else the owner's.
+  // The files the engine must open, as the corpus manifest describes them.
   std::vector<std::pair<CorpusFile, std::string>> plain;
   std::vector<std::pair<CorpusFile, std::string>> encrypted;
-  for (const CorpusFile& f : tableFiles()) {
+  for (const CorpusFile& f : test::readCorpusManifest()) {
+    if (!test::expectedToOpen(f)) {
+      continue;
+    }
     if (f.encryption == "none") {
       plain.emplace_back(f, "");
-    } else if (f.encryption == "RC4-40(R2)" || f.encryption == "RC4-128(R3)") {
+    } else {
       if (f.userPassword != "?") {
         encrypted.emplace_back(f, "--user-password " + quote(f.userPassword));
       } else if (f.ownerPassword != "?" && !f.ownerPassword.empty()) {
@@ -208,11 +183,14 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
       SCOPED_TRACE(f.path);
       const auto o = oracle.find(f.path);
       ASSERT_NE(o, oracle.end());
-      if (o->second.pages <= 0) {
-        continue;  // qpdf cannot read it either
-      }
       const auto s = summaries.find(f.path);
-      ASSERT_NE(s, summaries.end()) << "no summary printed";
+      if (s == summaries.end()) {
+        ADD_FAILURE() << "no summary printed";
+        continue;
+      }
+      if (o->second.pages <= 0) {
+        continue;  // qpdf gives no page count to compare with
+      }
       const Summary& summary = s->second;
       const auto known = kKnownPageCounts.find(f.path);
       const int pages = known != kKnownPageCounts.end() ? known->second : o->second.pages;

@@ -17,9 +17,10 @@ import pypdf
 
 
 def run(args, timeout=60):
+    # A missing program raises and ends the script: no answer rather than a wrong one.
     try:
         done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-    except Exception:
+    except subprocess.TimeoutExpired:
         return None, ""
     return done.returncode, done.stdout
 

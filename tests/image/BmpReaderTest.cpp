@@ -338,9 +338,7 @@ TEST(BmpReader, FormatFallbackKeepsTheFirstMessage) {
 
 // Bitmaps written by an independent program (ImageMagick) read back as their source.
 TEST(BmpReader, ReadsFilesOfAnotherWriter) {
-  if (!test::haveTool("convert")) {
-    GTEST_SKIP() << "ImageMagick convert not installed";
-  }
+  ASSERT_TRUE(test::haveTool("convert")) << "ImageMagick's convert, this test's oracle, is missing";
   test::ScratchDir dir("qv-bmp");
   const int32_t w = 37, h = 23;
   auto colour = [](int32_t x, int32_t y) {

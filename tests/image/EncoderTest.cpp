@@ -81,9 +81,7 @@ class EncoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto python = test::pillowPython();
-    if (!python) {
-      GTEST_SKIP() << "python3 with Pillow not installed";
-    }
+    ASSERT_TRUE(python.has_value()) << "python3 with Pillow, this test's oracle, is missing";
     python_ = *python;
   }
   std::string python_;
@@ -304,9 +302,7 @@ double psnr(const Bytes& a, const Bytes& b) {
 }
 
 TEST(JpegEncoder, QualityGreyAndDensity) {
-  if (!test::haveTool("djpeg")) {
-    GTEST_SKIP() << "djpeg not installed";
-  }
+  ASSERT_TRUE(test::haveTool("djpeg")) << "djpeg, this test's oracle, is missing";
   test::ScratchDir dir("qv-jpeg");
   const int32_t w = 612, h = 792;
   struct Case {

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "app/SettingsFile.h"
-#include "pdf/core/Memory.h"
+#include "platform/OutOfMemory.h"
 #include "ui/CConverterApp.h"
 #include "ui/CLeftView.h"
 #include "ui/CMainFrame.h"

@@ -14,37 +14,14 @@
 #include <vector>
 
 #include "pdf/document/CPDFDocument.h"
+#include "tests/support/CorpusManifest.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) {
-    out.push_back(field);
-  }
-  if (!line.empty() && line.back() == '\t') {
-    out.emplace_back();
-  }
-  return out;
-}
-
-struct CorpusFile {
-  std::string path;
-  std::string xref;
-  std::string encryption;
-  std::string userPassword;
-  std::string ownerPassword;
-};
-
-void PrintTo(const CorpusFile& file, std::ostream* out) {
-  *out << file.path;
-}
+using test::CorpusFile;
 
 // Damaged files where this engine's repair differs from qpdf's, with the count it gives.
 const std::map<std::string, int> kKnownPageCounts = {
@@ -52,27 +29,6 @@ const std::map<std::string, int> kKnownPageCounts = {
     // while qpdf's repair turns the looping node into a second page.
     {"damaged/pdfjs-Pages-tree-refs.pdf", 1},
 };
-
-std::vector<CorpusFile> readManifest() {
-  std::vector<CorpusFile> files;
-  std::ifstream in(test::corpusDir() / "MANIFEST.tsv");
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> fields = splitTabs(line);
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      row[header[i]] = fields[i];
-    }
-    files.push_back(
-        {row["path"], row["xref"], row["encryption"], row["user_password"], row["owner_password"]});
-  }
-  return files;
-}
 
 struct OracleRow {
   int pages = -1;
@@ -82,27 +38,22 @@ struct OracleRow {
   std::string owner;     // "1" when qpdf takes the password given as the owner password
 };
 
+struct Oracle {
+  std::string error;  // the oracle could not run
+  std::map<std::string, OracleRow> rows;
+};
+
 // The reference answers, computed once by corpus_oracle.py and kept beside the build.
-const std::map<std::string, OracleRow>& oracle() {
-  static const std::map<std::string, OracleRow> rows = [] {
-    const fs::path script = test::sourceDir() / "tests/pdf/corpus/corpus_oracle.py";
-    const fs::path manifest = test::corpusDir() / "MANIFEST.tsv";
-    const fs::path cache = fs::current_path() / "corpus_oracle.tsv";
-    std::error_code ec;
-    if (!fs::exists(cache) || fs::last_write_time(cache, ec) < fs::last_write_time(manifest, ec) ||
-        fs::last_write_time(cache, ec) < fs::last_write_time(script, ec)) {
-      const fs::path temp = cache.string() + "." + std::to_string(::getpid());
-      const std::string command = "/usr/bin/python3 " + script.string() + " " +
-                                  test::corpusDir().string() + " > " + temp.string();
-      if (std::system(command.c_str()) == 0) {
-        fs::rename(temp, cache, ec);
-      }
-    }
-    std::map<std::string, OracleRow> out;
-    std::ifstream in(cache);
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::vector<std::string> f = splitTabs(line);
+const Oracle& oracle() {
+  static const Oracle answer = [] {
+    const test::OracleRows run =
+        test::cachedOracleRows(test::sourceDir() / "tests/pdf/corpus/corpus_oracle.py",
+                               test::shellQuote(test::corpusDir().string()), "corpus_oracle.tsv",
+                               "command -v qpdf && /usr/bin/python3 -c 'import pypdf'",
+                               {test::corpusDir() / "MANIFEST.tsv"});
+    Oracle out;
+    out.error = run.error;
+    for (const std::vector<std::string>& f : run.rows) {
       if (f.size() < 10) {
         continue;
       }
@@ -115,18 +66,11 @@ const std::map<std::string, OracleRow>& oracle() {
         row.perms[i] = f[5 + i];
       }
       row.owner = f[9];
-      out[f[0]] = row;
+      out.rows[f[0]] = row;
     }
     return out;
   }();
-  return rows;
-}
-
-std::optional<std::string> known(const std::string& password) {
-  if (password == "?") {
-    return std::nullopt;
-  }
-  return password;
+  return answer;
 }
 
 bool isEncrypted(const CorpusFile& f) {
@@ -152,20 +96,22 @@ class Corpus : public ::testing::TestWithParam<CorpusFile> {};
 
 TEST_P(Corpus, OpensLikeTheReferenceTools) {
   const CorpusFile& f = GetParam();
+  ASSERT_EQ(oracle().error, "");
   const std::string path = (test::corpusDir() / f.path).string();
   const bool encrypted = f.encryption != "none";
-  std::optional<std::string> owner = encrypted ? known(f.ownerPassword) : std::nullopt;
-  std::optional<std::string> user = encrypted ? known(f.userPassword) : std::nullopt;
-  if (owner && owner->empty()) {
-    owner.reset();
-  }
+  const std::optional<std::string> owner = test::knownPassword(f.ownerPassword);
+  const std::optional<std::string> user =
+      f.userPassword == "?" ? std::nullopt : std::optional<std::string>(f.userPassword);
   CPDFDocument doc(path, owner, user);
 
-  const auto it = oracle().find(f.path);
-  // Every file qpdf reads, whatever its cross-reference data and encryption.
-  const bool compare = it != oracle().end() && it->second.pages > 0;
-  if (compare) {
-    ASSERT_TRUE(doc.ok());
+  const bool expected = test::expectedToOpen(f);
+  if (expected) {
+    ASSERT_TRUE(doc.ok()) << "the engine reads this kind of file, yet it did not open";
+  }
+  const auto it = oracle().rows.find(f.path);
+  ASSERT_NE(it, oracle().rows.end()) << "no oracle answer";
+  // qpdf gives no page count for some damaged files: the engine is compared where it gives one.
+  if (expected && it->second.pages > 0) {
     const auto knownCount = kKnownPageCounts.find(f.path);
     EXPECT_EQ(doc.getNumPages(),
               knownCount != kKnownPageCounts.end() ? knownCount->second : it->second.pages);
@@ -178,7 +124,7 @@ TEST_P(Corpus, OpensLikeTheReferenceTools) {
   if (doc.ok()) {
     walkPages(doc);
   }
-  if (!encrypted || !doc.ok() || it == oracle().end()) {
+  if (!encrypted || !doc.ok()) {
     return;
   }
   // Permissions as the file grants them, whatever the password.
@@ -219,22 +165,16 @@ TEST_P(EncryptedCorpus, PasswordsAreChecked) {
 }
 
 std::string testName(const ::testing::TestParamInfo<CorpusFile>& info) {
-  std::string name = info.param.path;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      c = '_';
-    }
-  }
-  return name;
+  return test::corpusTestName(info.param);
 }
 
 std::vector<CorpusFile> encryptedFiles() {
-  std::vector<CorpusFile> files = readManifest();
+  std::vector<CorpusFile> files = test::readCorpusManifest();
   std::erase_if(files, [](const CorpusFile& f) { return !isEncrypted(f); });
   return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(readManifest()), testName);
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(test::readCorpusManifest()), testName);
 INSTANTIATE_TEST_SUITE_P(Files, EncryptedCorpus, ::testing::ValuesIn(encryptedFiles()), testName);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pdf/core/CPDFLexer.h"
 #include "pdf/core/CPDFParser.h"
 #include "pdf/core/FileRangeStream.h"
+#include "tests/support/OracleCache.h"  // shellQuote
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -41,15 +42,6 @@ inline CommandResult runCommand(const std::string& command) {
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-// Single quotes for the shell.
-inline std::string shellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
 }
 
 // qpdf exits with 0, or 3 when it read the file with warnings (a repaired file).

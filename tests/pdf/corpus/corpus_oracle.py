@@ -12,11 +12,14 @@ import os
 import subprocess
 import sys
 
+import pypdf  # noqa: F401 (the media boxes are read in a child process; it must be there)
+
 
 def run(args, timeout=60):
+    # A missing program raises and ends the script: no answer rather than a wrong one.
     try:
         done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-    except Exception:
+    except subprocess.TimeoutExpired:
         return None, ""
     return done.returncode, done.stdout
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "OracleCache.h"
 #include "pdf/fonts/data/FontEncodings.h"
 #include "pdf/fonts/fontfile/CPDFFontFileReader.h"
 #include "pdf/fonts/fontfile/CffStandardData.h"
 #include "pdf/fonts/fontfile/MacGlyphNames.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -22,12 +22,17 @@ namespace {
 
 using Table = std::map<std::string, std::map<std::string, std::string>>;
 
+// Why the oracle gave no tables; empty when it ran.
+std::string oracleError;
+
 const Table& oracle() {
   static const Table table = [] {
     Table out;
-    const auto rows = test::cachedOracleRows(
-        test::sourceDir() / "tests/pdf/fonts/font_tables_oracle.py", "", "font_tables_oracle.tsv");
-    for (const auto& row : rows) {
+    const test::OracleRows run = test::cachedOracleRows(
+        test::sourceDir() / "tests/pdf/fonts/font_tables_oracle.py", "", "font_tables_oracle.tsv",
+        "/usr/bin/python3 -c 'import fontTools, pypdf, pdfminer, fitz'");
+    oracleError = run.error;
+    for (const auto& row : run.rows) {
       if (row.size() == 3) {
         out[row[0]][row[1]] = row[2];
       }
@@ -55,7 +60,7 @@ std::string cffName(uint16_t sid) {
 // Compares a list of names by index with an oracle table and lists every difference.
 void expectNames(const std::string& table, const std::vector<std::string>& ours) {
   const auto& theirs = oracleTable(table);
-  ASSERT_FALSE(theirs.empty()) << "oracle gave no " << table;
+  ASSERT_FALSE(theirs.empty()) << "oracle gave no " << table << "\n" << oracleError;
   EXPECT_EQ(ours.size(), theirs.size()) << table;
   for (size_t i = 0; i < ours.size(); ++i) {
     auto it = theirs.find(std::to_string(i));
@@ -116,7 +121,7 @@ bool isException(const std::string& table, int code) {
 
 TEST(FontDataOracleTest, CffExpertEncoding) {
   const auto& theirs = oracleTable("cff_expert_enc");
-  ASSERT_FALSE(theirs.empty()) << "oracle gave no Expert encoding";
+  ASSERT_FALSE(theirs.empty()) << "oracle gave no Expert encoding\n" << oracleError;
   for (int code = 0; code < 256; ++code) {
     if (isException("cff_expert_enc", code)) {
       continue;
@@ -155,10 +160,10 @@ TEST(FontDataOracleTest, SimpleFontEncodingsByUnicode) {
       {"enc_macexpert", macExpertEncoding(), 32, true},
   };
   const auto& glyphList = oracleTable("agl");
-  ASSERT_FALSE(glyphList.empty());
+  ASSERT_FALSE(glyphList.empty()) << oracleError;
   for (const Case& c : cases) {
     const auto& theirs = oracleTable(c.table);
-    ASSERT_FALSE(theirs.empty()) << "oracle gave no " << c.table;
+    ASSERT_FALSE(theirs.empty()) << "oracle gave no " << c.table << "\n" << oracleError;
     for (int code = c.firstCode; code < 256; ++code) {
       auto it = theirs.find(std::to_string(code));
       if (it == theirs.end() || it->second == "?" || isException(c.table, code)) {
@@ -193,7 +198,9 @@ TEST(FontDataOracleTest, SimpleFontEncodingsByUnicode) {
 // post table's names and the Macintosh order) equals fontTools' view of the same font.
 TEST(FontDataOracleTest, InstalledTrueTypeFontsGiveFontToolsGlyphNames) {
   int fonts = 0;
-  for (const auto& [table, theirs] : oracle()) {
+  const Table& tables = oracle();
+  ASSERT_EQ(oracleError, "");
+  for (const auto& [table, theirs] : tables) {
     if (table.rfind("ttf:", 0) != 0) {
       continue;
     }

@@ -166,12 +166,16 @@ def glyph_list():
 
 
 def main():
+    failed = False
     for part in (cff_tables, expert_encoding, mac_glyphs, pdf_encodings, mac_expert,
                  truetype_fonts, glyph_list):
         try:
             part()
-        except Exception as error:  # a missing oracle leaves its tables out
+        except Exception as error:  # every part runs, then the whole answer is refused
             sys.stderr.write("%s: %s\n" % (part.__name__, error))
+            failed = True
+    if failed:
+        sys.exit(1)
 
 
 main()

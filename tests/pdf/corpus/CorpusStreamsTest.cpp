@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "FilterTestUtil.h"
+#include "pdf/core/CPDFObject.h"
 #include "pdf/core/FileRangeStream.h"
 #include "pdf/filters/FilterFactory.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -27,13 +28,16 @@ class CorpusStreams : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (std::system("command -v qpdf > /dev/null 2>&1") != 0) {
+      error_ = "qpdf is missing (scripts/setup installs it)";
       return;
     }
     scratch_ = new ScratchDir("qv-filter-corpus");
-    std::string command = "python3 '" +
-                          (fixturesDir() / "pdf" / "filters" / "corpus_streams.py").string() +
-                          "' '" + corpusDir().string() + "' '" + scratch_->path().string() + "'";
-    if (std::system(command.c_str()) != 0) {
+    std::string command =
+        "/usr/bin/python3 " +
+        shellQuote((sourceDir() / "tests/pdf/corpus/corpus_streams.py").string()) + " " +
+        shellQuote(corpusDir().string()) + " " + shellQuote(scratch_->path().string());
+    if (const int status = std::system(command.c_str()); status != 0) {
+      error_ = "corpus_streams.py failed with status " + std::to_string(status);
       return;
     }
     std::ifstream index(scratch_->path() / "index.tsv");
@@ -104,15 +108,16 @@ class CorpusStreams : public ::testing::Test {
 
   static ScratchDir* scratch_;
   static std::vector<CorpusStream> streams_;
+  static std::string error_;
 };
 
 ScratchDir* CorpusStreams::scratch_ = nullptr;
 std::vector<CorpusStream> CorpusStreams::streams_;
+std::string CorpusStreams::error_;
 
 TEST_F(CorpusStreams, MatchReferenceDecoders) {
-  if (streams_.empty()) {
-    GTEST_SKIP() << "qpdf or the corpus is not available";
-  }
+  ASSERT_EQ(error_, "");
+  ASSERT_FALSE(streams_.empty()) << "the oracle found no stream in " << corpusDir();
   int zlibChecked = 0;
   int qpdfChecked = 0;
   for (const CorpusStream& s : streams_) {

@@ -1,6 +1,7 @@
 // The fonts of every page of the PDF corpus, built by the font code from the page's Font
 // resources, compared with what PyMuPDF reports for them: resource name, font name, kind and
-// whether a font program is embedded. Files the engine cannot open are left out.
+// whether a font program is embedded. Files the engine cannot open yet are left out; every
+// other file must open.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "OracleCache.h"
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/document/CPDFDocument.h"
 #include "pdf/fonts/CPDFFontDict.h"
 #include "pdf/fonts/data/StandardFonts.h"
+#include "tests/support/CorpusManifest.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -104,93 +106,52 @@ struct OracleFile {
   bool error = false;
   std::map<int, std::vector<OracleFont>> pages;
 };
-
-const std::map<std::string, OracleFile>& oracle() {
-  static const std::map<std::string, OracleFile> files = [] {
-    std::map<std::string, OracleFile> out;
-    const auto rows = test::cachedOracleRows(
-        test::sourceDir() / "tests/pdf/fonts/corpus_fonts_oracle.py", test::corpusDir().string(),
-        "corpus_fonts_oracle.tsv", {test::corpusDir() / "MANIFEST.tsv"});
-    for (const auto& row : rows) {
-      if (row.size() == 2) {
-        out[row[0]].error = row[1] == "ERROR";
-      } else if (row.size() == 6) {
-        out[row[0]].pages[std::stoi(row[1])].push_back({row[2], row[3], row[4], row[5]});
-      }
-    }
-    return out;
-  }();
-  return files;
-}
-
-struct ManifestRow {
-  std::string path, userPassword, ownerPassword;
+struct Oracle {
+  std::string error;  // the oracle could not run
+  std::map<std::string, OracleFile> files;
 };
 
-std::vector<ManifestRow> manifest() {
-  std::vector<ManifestRow> out;
-  const auto rows = [] {
-    std::vector<std::vector<std::string>> lines;
-    std::ifstream in(test::corpusDir() / "MANIFEST.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-      std::vector<std::string> fields;
-      std::stringstream split(line);
-      std::string field;
-      while (std::getline(split, field, '\t')) {
-        fields.push_back(field);
+const Oracle& oracle() {
+  static const Oracle answer = [] {
+    Oracle out;
+    const test::OracleRows run = test::cachedOracleRows(
+        test::sourceDir() / "tests/pdf/corpus/corpus_fonts_oracle.py",
+        test::shellQuote(test::corpusDir().string()), "corpus_fonts_oracle.tsv",
+        "/usr/bin/python3 -c 'import fitz'", {test::corpusDir() / "MANIFEST.tsv"});
+    out.error = run.error;
+    for (const auto& row : run.rows) {
+      if (row.size() == 2) {
+        out.files[row[0]].error = row[1] == "ERROR";
+      } else if (row.size() == 6) {
+        out.files[row[0]].pages[std::stoi(row[1])].push_back({row[2], row[3], row[4], row[5]});
       }
-      lines.push_back(fields);
     }
-    return lines;
-  }();
-  if (rows.empty()) {
     return out;
-  }
-  auto column = [&](const char* name) {
-    for (size_t i = 0; i < rows[0].size(); ++i) {
-      if (rows[0][i] == name) {
-        return i;
-      }
-    }
-    return rows[0].size();
-  };
-  const size_t path = column("path"), user = column("user_password"),
-               owner = column("owner_password");
-  for (size_t r = 1; r < rows.size(); ++r) {
-    auto get = [&](size_t i) { return i < rows[r].size() ? rows[r][i] : std::string(); };
-    out.push_back({get(path), get(user), get(owner)});
-  }
-  return out;
+  }();
+  return answer;
 }
 
-void PrintTo(const ManifestRow& row, std::ostream* out) {
-  *out << row.path;
-}
-
-std::optional<std::string> password(const std::string& value) {
-  if (value.empty() || value == "?") {
-    return std::nullopt;
-  }
-  return value;
-}
-
-class CorpusFontsTest : public ::testing::TestWithParam<ManifestRow> {};
+class CorpusFontsTest : public ::testing::TestWithParam<test::CorpusFile> {};
 
 TEST_P(CorpusFontsTest, FontsMatchPyMuPDF) {
-  const ManifestRow& row = GetParam();
-  auto file = oracle().find(row.path);
-  ASSERT_NE(file, oracle().end()) << "no oracle answer";
+  const test::CorpusFile& row = GetParam();
+  ASSERT_EQ(oracle().error, "");
+  CPDFDocument doc((test::corpusDir() / row.path).string(), test::knownPassword(row.ownerPassword),
+                   test::knownPassword(row.userPassword));
+  if (test::expectedToOpen(row)) {
+    ASSERT_TRUE(doc.ok()) << "the engine reads this kind of file, yet it did not open";
+  }
+  auto file = oracle().files.find(row.path);
+  ASSERT_NE(file, oracle().files.end()) << "no oracle answer";
   if (file->second.error) {
     GTEST_SKIP() << "PyMuPDF cannot open the file";
   }
   if (isException(row.path, "*")) {
     GTEST_SKIP() << "listed exception";
   }
-  CPDFDocument doc((test::corpusDir() / row.path).string(), password(row.ownerPassword),
-                   password(row.userPassword));
   if (!doc.ok()) {
-    GTEST_SKIP() << "the engine does not open the file";
+    GTEST_SKIP() << "the engine does not read this kind of file yet (" << row.xref << ", "
+                 << row.encryption << ")";
   }
   CPDFConfig config("config.lst", CPDFConfigLocations{test::binDir(), test::binDir(),
                                                       fs::temp_directory_path(), std::nullopt});
@@ -243,13 +204,9 @@ TEST_P(CorpusFontsTest, FontsMatchPyMuPDF) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFontsTest, ::testing::ValuesIn(manifest()),
-                         [](const ::testing::TestParamInfo<ManifestRow>& info) {
-                           std::string name;
-                           for (char c : info.param.path) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFontsTest, ::testing::ValuesIn(test::readCorpusManifest()),
+                         [](const ::testing::TestParamInfo<test::CorpusFile>& info) {
+                           return test::corpusTestName(info.param);
                          });
 
 }  // namespace

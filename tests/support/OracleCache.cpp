@@ -1,0 +1,94 @@
+#include "tests/support/OracleCache.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/TestPaths.h"
+
+namespace qv::test {
+
+namespace fs = std::filesystem;
+
+std::string shellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> readRows(const fs::path& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, '\t')) {
+      fields.push_back(field);
+    }
+    if (!line.empty() && line.back() == '\t') {
+      fields.emplace_back();
+    }
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+// The last lines of a script's error output, enough to name what failed.
+std::string tail(const std::string& text) {
+  constexpr size_t kShown = 2000;
+  return text.size() <= kShown ? text : "..." + text.substr(text.size() - kShown);
+}
+
+}  // namespace
+
+OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments,
+                            const std::string& cacheName, const std::string& probe,
+                            const std::vector<fs::path>& inputs) {
+  OracleRows result;
+  const std::string probeCommand = "(" + probe + ") >/dev/null 2>&1";
+  if (std::system(probeCommand.c_str()) != 0) {
+    result.error = "oracle missing: `" + probe + "` failed (scripts/setup installs it)";
+    return result;
+  }
+  const fs::path cache = fs::current_path() / cacheName;
+  std::error_code ec;
+  bool stale = !fs::exists(cache);
+  for (const fs::path& input : inputs) {
+    stale = stale || fs::last_write_time(cache, ec) < fs::last_write_time(input, ec);
+  }
+  stale = stale || fs::last_write_time(cache, ec) < fs::last_write_time(script, ec);
+  if (stale) {
+    const std::string suffix = "." + std::to_string(::getpid());
+    const fs::path temp = cache.string() + suffix;
+    const fs::path errors = cache.string() + suffix + ".err";
+    const std::string command = "/usr/bin/python3 " + shellQuote(script.string()) + " " +
+                                arguments + " > " + shellQuote(temp.string()) + " 2> " +
+                                shellQuote(errors.string());
+    const int status = std::system(command.c_str());
+    const std::string messages = readFile(errors);
+    fs::remove(errors, ec);
+    if (status != 0) {
+      fs::remove(temp, ec);
+      result.error = "oracle " + script.filename().string() + " failed (status " +
+                     std::to_string(status) + "):\n" + tail(messages);
+      return result;
+    }
+    // This process reads its own answer: test processes running side by side may replace
+    // the kept file at any moment, each with a complete answer.
+    result.rows = readRows(temp);
+    fs::rename(temp, cache, ec);
+    return result;
+  }
+  result.rows = readRows(cache);
+  return result;
+}
+
+}  // namespace qv::test
