@@ -1,16 +1,17 @@
 #include "ContentOracle.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "../fonts/OracleCache.h"
 #include "pdf/annots/CPDFLink.h"
 #include "pdf/annots/CPDFPageDrawer.h"
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -55,8 +56,15 @@ const std::map<std::string, FileFacts>& oracleFacts() {
   static const std::map<std::string, FileFacts> facts = [] {
     std::map<std::string, FileFacts> all;
     const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-    auto rows = cachedOracleRows(script, corpusDir().string(), "content_oracle.tsv",
-                                 {corpusDir() / "MANIFEST.tsv"});
+    const OracleRows answer =
+        cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
+                         "command -v mutool && python3 -c 'import fitz'",
+                         {corpusDir() / "MANIFEST.tsv"});
+    if (!answer.error.empty()) {
+      // Every file then has no answer, and each comparison fails with this reason.
+      std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
+    }
+    const auto& rows = answer.rows;
     auto num = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
     for (const auto& r : rows) {
       if (r.size() < 2) {
