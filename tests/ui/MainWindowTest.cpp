@@ -307,18 +307,24 @@ TEST_F(MainWindowTest, PasswordCellsHideTheirTextAndReachTheJob) {
 
   struct Case {
     const char* userPassword;
-    const char* logContains;
+    const char* logContains;  // null: the document converts
   };
   const Case cases[] = {
-      {"view", "the document opens, but this build cannot extract its pages yet"},
       {"", "protected by a password"},
       {"wrong", "the password given does not open it"},
+      {"view", nullptr},
   };
   for (const Case& c : cases) {
     grid->item(0, CFileGrid::kUserPassword)->setText(c.userPassword);
     left()->log()->clear();
     window_.action(Command::StartConvert)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return !left()->isConverting(); }));
+    if (c.logContains == nullptr) {
+      EXPECT_FALSE(left()->log()->toPlainText().contains("Skipped"))
+          << left()->log()->toPlainText().toStdString();
+      EXPECT_TRUE(fs::exists(dir_ / "locked" / "index.htm"));
+      continue;
+    }
     ASSERT_TRUE(test::waitUntil([&] {
       return left()->log()->toPlainText().contains(c.logContains);
     })) << c.userPassword
@@ -442,7 +448,11 @@ TEST_F(MainWindowTest, StartAndStopAJobWhileTheContextMenuGreys) {
   ASSERT_TRUE(test::waitUntil([&] {
     return !left()->isConverting() && left()->fileBar()->format() == "Convert finished.";
   }));
-  EXPECT_EQ(left()->log()->toPlainText().count("Skipped"), 3);
+  EXPECT_EQ(left()->log()->toPlainText().count("Skipped"), 0)
+      << left()->log()->toPlainText().toStdString();
+  for (const char* name : {"one", "two", "three"}) {
+    EXPECT_TRUE(fs::exists(dir_ / name / "index.htm")) << name;
+  }
   EXPECT_TRUE(window_.action(Command::RemoveAll)->isEnabled());
 }
 

@@ -58,7 +58,7 @@ const std::map<std::string, FileFacts>& oracleFacts() {
     const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
     const OracleRows answer =
         cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-                         "command -v mutool && python3 -c 'import fitz'",
+                         "command -v mutool && /usr/bin/python3 -c 'import fitz'",
                          {corpusDir() / "MANIFEST.tsv"});
     if (!answer.error.empty()) {
       // Every file then has no answer, and each comparison fails with this reason.
