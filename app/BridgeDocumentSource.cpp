@@ -1,7 +1,7 @@
 #include "app/BridgeDocumentSource.h"
 
 #include "app/EngineMessages.h"
-#include "pdf/document/CPDFDocument.h"
+#include "extract/DocOpenProblem.h"
 
 namespace qv {
 
@@ -49,12 +49,11 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
 std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file,
                                                const std::optional<std::string>& ownerPassword,
                                                const std::optional<std::string>& userPassword) {
-  CPDFDocument document(file.string(), ownerPassword, userPassword);
-  if (document.ok()) {
+  const DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(file, ownerPassword, userPassword);
+  if (diagnosis.problem == DocOpenProblem::None) {
     return "the document opens, but this build cannot extract its pages yet";
   }
-  // A wrong password or an unsupported encryption, told apart; empty for other failures.
-  return document.failureReason();
+  return DocOpenProblemText(diagnosis);
 }
 
 }  // namespace qv

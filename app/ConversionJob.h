@@ -21,7 +21,7 @@
 #include "app/DocumentSource.h"
 #include "app/JobObserver.h"
 #include "app/SiteOutput.h"
-#include "app/options/ConvertOptions.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

@@ -25,6 +25,12 @@ bool InputFileList::addFile(const std::filesystem::path& file) {
   return true;
 }
 
+void InputFileList::removeAt(size_t index) {
+  if (index < files_.size()) {
+    files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+}
+
 size_t InputFileList::importFolder(const std::filesystem::path& folder) {
   return importFolder(folder, 0);
 }

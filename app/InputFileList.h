@@ -31,6 +31,10 @@ class InputFileList {
   // folders are not followed, so a tree with a loop ends.
   size_t importFolder(const std::filesystem::path& folder);
 
+  // Removes the entry at index (nothing when there is none); later entries move up.
+  void removeAt(size_t index);
+  void clear() { files_.clear(); }
+
   const std::vector<std::filesystem::path>& files() const { return files_; }
 
  private:

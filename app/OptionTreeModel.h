@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options/ConvertOptions.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

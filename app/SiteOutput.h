@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/DocumentSource.h"
-#include "app/options/ConvertOptions.h"
 #include "extract/PDFLinkArea.h"
 #include "extract/PDFPageRecord.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

@@ -1,6 +1,8 @@
 #include "cli/CliArguments.h"
 
-#include "app/options/SettingsFile.h"
+#include <cstdint>
+
+#include "app/SettingsFile.h"
 
 namespace qv {
 
@@ -82,40 +84,68 @@ std::string CliHelpText() {
       "Usage: quorvane-cli [options] PDF-or-folder...\n"
       "       quorvane-cli --info PDF-or-folder...\n"
       "\n"
-      "Converts PDF documents into browsable HTML sites. The output of a file goes into a\n"
-      "folder beside it named after the file without its extension. Folders are searched\n"
-      "recursively for files ending in \".pdf\" (any case).\n"
+      "Converts PDF documents into browsable HTML sites. The output of a file goes\n"
+      "into a folder beside it named after the file without its extension. Folders\n"
+      "are searched recursively for files ending in \".pdf\" (any case).\n"
       "\n"
       "Options:\n"
-      "  --settings FILE        read the options from FILE (default: the window's\n"
-      "                         Settings.ini); the file is never written\n"
-      "  --set KEY=VALUE        override one option by its Settings.ini key, e.g.\n"
-      "                         --set \"Frame Structure=1\"; may be repeated\n"
-      "  --owner-password PW    owner password for every file\n"
-      "  --user-password PW     user password for every file\n"
-      "  --open                 open the result when done (a page in the browser, or the\n"
-      "                         first output folder when several files were converted)\n"
-      "  --verbose              show the PDF engine's messages on standard error\n"
-      "  --info                 print the document summary of each file instead of\n"
-      "                         converting (size, creation time, PDF version, page size\n"
-      "                         at 96 pixels per inch, page count, permissions); with\n"
-      "                         --verbose the engine's messages too\n"
-      "  -h, --help             show this help\n"
+      "  --settings FILE       read the options from FILE (default: the window's\n"
+      "                        Settings.ini); the file is never written\n"
+      "  --set KEY=VALUE       override one option by its Settings.ini key (listed\n"
+      "                        below), e.g. --set \"Frame Structure=1\"; may be repeated\n"
+      "  --owner-password PW   owner password for every file\n"
+      "  --user-password PW    user password for every file\n"
+      "  --open                open the result when done (a page in the browser, or\n"
+      "                        the first output folder when several files were\n"
+      "                        converted)\n"
+      "  --verbose             show the PDF engine's messages on standard error\n"
+      "  --info                print the document summary of each file instead of\n"
+      "                        converting (size, creation time, PDF version, page\n"
+      "                        size at 96 pixels per inch, page count, permissions);\n"
+      "                        with --verbose the engine's messages too\n"
+      "  -h, --help            show this help\n"
       "\n"
-      "Progress captions are shown on standard error when it is a terminal. Every file that\n"
-      "is not converted is named on standard error with the reason. Ctrl+C stops after the\n"
-      "page being converted.\n"
+      "Progress captions are shown on standard error when it is a terminal. Every\n"
+      "file that is not converted is named on standard error with the reason.\n"
+      "Ctrl+C stops after the page being converted.\n"
       "\n"
-      "Exit status: 0 every file converted; 1 any file or folder skipped, or the batch\n"
-      "stopped or ended at a page-range error; 2 usage error (unknown option, unknown\n"
-      "settings key, a value that is not a number, no input, a missing file or folder,\n"
-      "a missing --settings file). With --info: 0 every summary printed; 1 any file was\n"
-      "not a valid PDF file (damaged, not a PDF, or a wrong password), or a folder held\n"
-      "no PDF files; 2 usage error.\n"
+      "Exit status: 0 every file converted; 1 any file or folder skipped (one that\n"
+      "does not exist, is not a PDF, is damaged, or wants a password), or the batch\n"
+      "stopped or ended at a page-range error; 2 usage error (unknown option,\n"
+      "unknown settings key, a value that is not a number or lies outside its range,\n"
+      "no input, a missing --settings file), found before any work starts.\n"
+      "With --info: 0 every summary printed; 1 any file could not be summarised (the\n"
+      "reason is given), or a folder held no PDF files; 2 usage error.\n"
       "\n"
-      "Settings keys (numbers unless marked as text):\n";
+      "Settings keys for --set, with their values (several mean the opposite of\n"
+      "their names, as in the window's option tree):\n";
   for (const SettingKey& key : SettingKeys()) {
-    text += std::string("  ") + key.key + (key.textField ? " (text)" : "") + "\n";
+    std::string head = std::string("  ") + key.key;
+    if (key.textField != nullptr) {
+      head += " (text)";
+    } else if (key.minimum != INT32_MIN) {
+      head += " (" + std::to_string(key.minimum) + " to " + std::to_string(key.maximum) + ")";
+    }
+    text += head + "\n" + WrapText(key.values, 8, 80);
+  }
+  return text;
+}
+
+std::string WrapText(std::string_view words, size_t indent, size_t width) {
+  std::string text;
+  std::string line;
+  while (!words.empty()) {
+    size_t end = words.find(' ');
+    std::string_view word = words.substr(0, end);
+    words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      text += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+  }
+  if (!line.empty()) {
+    text += std::string(indent, ' ') + line + "\n";
   }
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,11 @@ struct CliArguments {
 std::optional<CliArguments> ParseCliArguments(const std::vector<std::string>& args,
                                               std::string& error);
 
-// The text --help prints.
+// The text --help prints; it ends with a line feed.
 std::string CliHelpText();
+
+// The words laid out in lines of at most width columns (a longer word gets a line of its
+// own), each line indented and ending with a line feed.
+std::string WrapText(std::string_view words, size_t indent, size_t width);
 
 }  // namespace qv

@@ -17,9 +17,10 @@
 #include "app/EngineMessages.h"
 #include "app/HtmlSiteOutput.h"
 #include "app/InputFileList.h"
-#include "app/options/SettingsFile.h"
+#include "app/SettingsFile.h"
 #include "cli/CliArguments.h"
 #include "cli/CliObserver.h"
+#include "extract/DocOpenProblem.h"
 #include "pdf/core/Memory.h"
 
 namespace {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   }
 
   // Options: the settings file, then the overrides in the order given.
-  const fs::path appDirectory = qv::ExecutableDirectory();
+  const fs::path appDirectory = qv::AppDirectory(qv::ExecutableDirectory());
   qv::ConvertOptions options;
   fs::path settingsFile;
   std::error_code ec;
@@ -113,21 +114,23 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Inputs: every named file and folder must exist; folders are searched for PDF files.
-  bool missing = false;
+  // Inputs: a file or folder that cannot be found is named with the reason and left out;
+  // the others still convert and the exit status tells that something was skipped.
+  int status = kExitConverted;
+  std::vector<std::string> inputs;
   for (const std::string& input : parsed->inputs) {
-    if (!fs::exists(input, ec)) {
-      std::fprintf(stderr, "quorvane-cli: %s: no such file or folder\n", input.c_str());
-      missing = true;
+    fs::file_status found = fs::status(input, ec);
+    if (ec || !fs::exists(found)) {
+      std::string reason = ec ? ec.message() : "no such file or folder";
+      std::fprintf(stderr, "quorvane-cli: skipped %s: %s\n", input.c_str(), reason.c_str());
+      status = kExitSkipped;
+      continue;
     }
-  }
-  if (missing) {
-    return kExitUsage;
+    inputs.push_back(input);
   }
   qv::CliObserver observer(isatty(STDERR_FILENO) == 1, parsed->open);
-  int status = kExitConverted;
   qv::InputFileList list;
-  for (const std::string& input : parsed->inputs) {
+  for (const std::string& input : inputs) {
     fs::path path = fs::absolute(input, ec).lexically_normal();
     if (fs::is_directory(path, ec)) {
       if (list.importFolder(path) == 0) {
@@ -154,10 +157,12 @@ int main(int argc, char** argv) {
         std::fputs("\n", stdout);
         std::fflush(stdout);
       } else {
-        std::fprintf(stderr, "%s: Not a valid pdf file!\n", file.c_str());
-        if (!whyNot.empty()) {
-          std::fprintf(stderr, "%s: %s\n", file.c_str(), whyNot.c_str());
+        std::string reason = qv::DocOpenProblemText(
+            qv::DocBridgeDiagnoseOpen(file, parsed->ownerPassword, parsed->userPassword));
+        if (reason.empty()) {
+          reason = "cannot be summarised";
         }
+        std::fprintf(stderr, "quorvane-cli: %s: %s\n", file.c_str(), reason.c_str());
         status = kExitSkipped;
       }
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/options/ConvertOptions.h"
 #include "extract/DocBridge.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

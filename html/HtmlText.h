@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/options/ConvertOptions.h"
+#include "options/ConvertOptions.h"
 #include "platform/Utf8.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/options/ConvertOptions.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

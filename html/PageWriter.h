@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options/ConvertOptions.h"
 #include "extract/PDFLinkArea.h"
 #include "extract/PDFPageRecord.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 

@@ -1,5 +1,7 @@
 #include "pdf/core/CPDFDict.h"
 
+#include <unordered_set>
+
 namespace qv {
 
 namespace {
@@ -10,6 +12,42 @@ const std::string kNoKey;
 
 void CPDFDict::add(std::string key, CPDFObject value) {
   entries_.emplace_back(std::move(key), std::move(value));
+}
+
+void CPDFDict::dropRepeatedKeys() {
+  // Small dictionaries (nearly all) compare directly; large ones use a hash set, so a
+  // hostile dictionary with many keys stays linear.
+  constexpr size_t kDirectCompare = 16;
+  const size_t n = entries_.size();
+  std::vector<bool> drop(n, false);
+  bool any = false;
+  if (n <= kDirectCompare) {
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = i + 1; j < n && !drop[i]; ++j) {
+        drop[i] = entries_[i].first == entries_[j].first;
+      }
+      any = any || drop[i];
+    }
+  } else {
+    std::unordered_set<std::string_view> later;
+    for (size_t i = n; i-- > 0;) {
+      drop[i] = !later.insert(entries_[i].first).second;
+      any = any || drop[i];
+    }
+  }
+  if (!any) {
+    return;
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!drop[i]) {
+      if (out != i) {
+        entries_[out] = std::move(entries_[i]);
+      }
+      ++out;
+    }
+  }
+  entries_.resize(out);
 }
 
 const CPDFObject* CPDFDict::find(std::string_view key) const {

@@ -2,9 +2,9 @@
 
 // A PDF dictionary: (key, value) entries in insertion order, shared by reference count like
 // CPDFArray. add() appends and never replaces, so with a repeated key lookups find the first
-// entry. Lookups are a linear scan, which suits the short dictionaries of PDF files; values
-// are resolved through the table the dictionary was made with (borrowed). Used by one thread
-// at a time, with its document.
+// entry; dropRepeatedKeys() keeps the last one instead. Lookups are a linear scan, which suits the
+// short dictionaries of PDF files; values are resolved through the table the dictionary was made
+// with (borrowed). Used by one thread at a time, with its document.
 
 #include <optional>
 #include <string>
@@ -21,6 +21,9 @@ class CPDFDict : public RefCounted {
   explicit CPDFDict(CPDFObjectResolver* xref = nullptr) : xref_(xref) {}
 
   void add(std::string key, CPDFObject value);
+  // Removes every entry whose key occurs again later, so a repeated key keeps its last value
+  // (as the parser reads dictionaries). Linear in the number of entries.
+  void dropRepeatedKeys();
   int count() const { return static_cast<int>(entries_.size()); }
 
   // The first entry with this key (compared byte for byte), resolved; null when absent.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "pdf/core/CPDFArray.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/HexDigit.h"
 #include "pdf/core/Limits.h"
@@ -11,29 +12,14 @@ namespace qv {
 
 namespace {
 
-enum CharClass : uint8_t { kRegular = 0, kWhite = 1, kDelim = 2 };
-
-constexpr std::array<uint8_t, 256> makeCharClasses() {
-  std::array<uint8_t, 256> t{};
-  for (int c : {0x00, 0x09, 0x0a, 0x0c, 0x0d, 0x20}) {
-    t[c] = kWhite;
-  }
-  for (char c : {'%', '(', ')', '/', '<', '>', '[', ']', '{', '}'}) {
-    t[static_cast<uint8_t>(c)] = kDelim;
-  }
-  return t;
-}
-
-constexpr std::array<uint8_t, 256> kCharClass = makeCharClasses();
-
 bool isWhite(int c) {
-  return c >= 0 && kCharClass[c] == kWhite;
+  return isPdfWhite(c);
 }
 bool isRegular(int c) {
-  return c >= 0 && kCharClass[c] == kRegular;
+  return isPdfRegular(c);
 }
 bool isDigit(int c) {
-  return c >= '0' && c <= '9';
+  return isDecimalDigit(c);
 }
 
 // Appends one byte to a string under construction, dropping bytes past kMaxStringLength

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class MemoryBudget;
+
 class CPDFObjectResolver {
  public:
   virtual ~CPDFObjectResolver() = default;
@@ -22,6 +24,10 @@ class CPDFObjectResolver {
   // The smallest known end of stream data at or after `pos` (the position of an "endstream"
   // line found by a scan of a damaged file), or -1 when none is known.
   virtual int64_t findStreamEnd([[maybe_unused]] int64_t pos) const { return -1; }
+
+  // The document's memory budget, which parsers, decoders and caches charge for what the file
+  // makes them hold; null when there is none (nothing is charged then).
+  virtual MemoryBudget* memoryBudget() const { return nullptr; }
 };
 
 }  // namespace qv

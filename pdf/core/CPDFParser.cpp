@@ -8,7 +8,10 @@ namespace qv {
 
 CPDFParser::CPDFParser(CPDFObjectResolver* xref, std::unique_ptr<CPDFLexer> lexer,
                        const CPDFFilterFactory* filters)
-    : xref_(xref), lexer_(std::move(lexer)), filters_(filters) {
+    : xref_(xref),
+      lexer_(std::move(lexer)),
+      filters_(filters),
+      charge_(xref != nullptr ? xref->memoryBudget() : nullptr) {
   buf1_ = lexer_->nextObject();
   buf2_ = lexer_->nextObject();
 }
@@ -16,6 +19,9 @@ CPDFParser::CPDFParser(CPDFObjectResolver* xref, std::unique_ptr<CPDFLexer> lexe
 CPDFParser::~CPDFParser() = default;
 
 CPDFObject CPDFParser::parseObject(const DecryptorFactory* decrypt, int32_t num, int32_t gen) {
+  reportedUnclosed_ = false;
+  overBudget_ = false;
+  charge_.clear();
   return parse(decrypt, num, gen, 0);
 }
 
@@ -47,6 +53,63 @@ void CPDFParser::shift() {
   buf2_ = lexer_->nextObject();
 }
 
+namespace {
+
+// Keywords that cannot occur inside an object. An array or dictionary that meets one has lost
+// its closing bracket and ends there, so that a damaged object costs what its own bytes cost
+// instead of a parse to the end of the file.
+bool endsObject(const CPDFObject& token) {
+  return token.isCmd("endobj") || token.isCmd("obj") || token.isCmd("stream") ||
+         token.isCmd("endstream");
+}
+
+}  // namespace
+
+bool CPDFParser::chargeValue(const CPDFObject& value) {
+  // A value in a container costs its own slot plus what it owns; the estimate need not be
+  // exact, only proportional to what the file makes the parser hold.
+  size_t bytes = sizeof(CPDFObject) + sizeof(std::string);
+  if (value.isString()) {
+    bytes += value.getString().size();
+  } else if (value.isName()) {
+    bytes += value.getName().size();
+  }
+  if (!overBudget_ && !charge_.add(bytes)) {
+    overBudget_ = true;
+  }
+  return !overBudget_;
+}
+
+void CPDFParser::reportUnclosed(const char* what) {
+  if (reportedUnclosed_) {
+    return;
+  }
+  reportedUnclosed_ = true;
+  if (buf1_.isEof()) {
+    reportError(lexer_->getPos(), "End of file inside %s", what);
+  } else {
+    reportError(lexer_->getPos(), "Missing end of %s before '%s'", what, buf1_.getCmd().c_str());
+  }
+}
+
+void CPDFParser::skipNested() {
+  // Counts brackets without building anything, so the skipped part costs no memory however
+  // deep it goes; ends after the bracket that closes the first one, or at a keyword that
+  // ends the object, or at the end of the input.
+  int64_t open = 0;
+  while (!buf1_.isEof() && !endsObject(buf1_)) {
+    if (buf1_.isCmd("[") || buf1_.isCmd("<<")) {
+      ++open;
+    } else if (buf1_.isCmd("]") || buf1_.isCmd(">>")) {
+      --open;
+    }
+    shift();
+    if (open <= 0) {
+      return;
+    }
+  }
+}
+
 CPDFObject CPDFParser::parse(const DecryptorFactory* decrypt, int32_t num, int32_t gen, int depth) {
   if (inlineImage_ == 2) {
     // The caller has consumed the image data: read afresh after it.
@@ -56,19 +119,27 @@ CPDFObject CPDFParser::parse(const DecryptorFactory* decrypt, int32_t num, int32
   }
 
   if ((buf1_.isCmd("[") || buf1_.isCmd("<<")) && depth >= kMaxNestingDepth) {
+    // The part below the bound is skipped as a whole and reads as null: one report, and
+    // nothing kept for the brackets past it.
     reportError(lexer_->getPos(), "Too many nested arrays or dictionaries");
-    shift();
-    return CPDFObject::makeError();
+    skipNested();
+    return CPDFObject::makeNull();
   }
 
   if (buf1_.isCmd("[")) {
     shift();
     CPDFObject array = CPDFObject::makeArray(xref_);
-    while (!buf1_.isCmd("]") && !buf1_.isEof()) {
-      array.getArray()->add(parse(decrypt, num, gen, depth + 1));
+    while (!buf1_.isCmd("]") && !buf1_.isEof() && !endsObject(buf1_)) {
+      CPDFObject value = parse(decrypt, num, gen, depth + 1);
+      if (!chargeValue(value)) {
+        // Over the document's memory budget: the object ends here and the document fails.
+        return array;
+      }
+      array.getArray()->add(std::move(value));
     }
-    if (buf1_.isEof()) {
-      reportError(lexer_->getPos(), "End of file inside array");
+    if (!buf1_.isCmd("]")) {
+      reportUnclosed("array");
+      return array;
     }
     shift();
     return array;
@@ -77,21 +148,37 @@ CPDFObject CPDFParser::parse(const DecryptorFactory* decrypt, int32_t num, int32
   if (buf1_.isCmd("<<")) {
     shift();
     CPDFObject dict = CPDFObject::makeDict(xref_);
-    while (!buf1_.isCmd(">>") && !buf1_.isEof()) {
+    bool reportedKey = false;
+    while (!buf1_.isCmd(">>") && !buf1_.isEof() && !endsObject(buf1_)) {
       if (!buf1_.isName()) {
-        reportError(lexer_->getPos(), "Dictionary key must be a name object");
+        if (!reportedKey) {
+          reportedKey = true;
+          reportError(lexer_->getPos(), "Dictionary key must be a name object");
+        }
         shift();
         continue;
       }
       std::string key = buf1_.getName();
       shift();
-      if (buf1_.isEof() || buf1_.isError()) {
+      if (buf1_.isEof() || buf1_.isError() || endsObject(buf1_)) {
         break;
       }
-      dict.getDict()->add(std::move(key), parse(decrypt, num, gen, depth + 1));
+      CPDFObject value = parse(decrypt, num, gen, depth + 1);
+      if (!chargeValue(value) || !charge_.add(key.size())) {
+        overBudget_ = true;
+        return dict;
+      }
+      dict.getDict()->add(std::move(key), std::move(value));
     }
-    if (buf1_.isEof()) {
-      reportError(lexer_->getPos(), "End of file inside dictionary");
+    // A repeated key keeps its last value.
+    dict.getDict()->dropRepeatedKeys();
+    if (!buf1_.isCmd(">>")) {
+      if (!buf1_.isError()) {
+        reportUnclosed("dictionary");
+      }
+      if (buf1_.isEof() || endsObject(buf1_)) {
+        return dict;
+      }
     }
     if (buf2_.isCmd("stream")) {
       // Streams are always indirect objects. Building one inside an array or dictionary

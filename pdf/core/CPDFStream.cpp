@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "pdf/core/CPDFDict.h"
+#include "pdf/core/CPDFObjectResolver.h"
 #include "pdf/core/ErrorReport.h"
+#include "pdf/core/MemoryBudget.h"
 
 namespace qv {
 
@@ -105,13 +108,25 @@ size_t CPDFStream::read(uint8_t* dst, size_t n) {
   return done;
 }
 
+MemoryBudget* CPDFStream::memoryBudget() const {
+  const CPDFDict* dict = getDict().getDict();
+  CPDFObjectResolver* xref = dict != nullptr ? dict->resolver() : nullptr;
+  return xref != nullptr ? xref->memoryBudget() : nullptr;
+}
+
 std::string CPDFStream::readAll(size_t maxBytes) {
+  // Decoded data is charged while it is read, so a decompression bomb stops at the
+  // document's budget; the caller owns the bytes afterwards.
+  MemoryCharge charge(memoryBudget());
   std::string out;
   while (out.size() < maxBytes) {
     if (next_ >= end_ && !fillWindow()) {
       break;
     }
     const size_t chunk = std::min(maxBytes - out.size(), outputRemaining());
+    if (!charge.add(chunk)) {
+      break;
+    }
     out.append(reinterpret_cast<const char*>(next_), chunk);
     next_ += chunk;
   }

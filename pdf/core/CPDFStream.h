@@ -23,6 +23,7 @@
 
 namespace qv {
 
+class MemoryBudget;
 class SourceStream;
 
 // What getKind() answers. Fixed numbers: other code recognises JPEG data by DCT.
@@ -83,8 +84,12 @@ class CPDFStream : public RefCounted {
   bool readLine(char* buf, int size);
   // Up to n bytes into dst; the number read.
   size_t read(uint8_t* dst, size_t n);
-  // Everything up to the end, at most maxBytes bytes.
+  // Everything up to the end, at most maxBytes bytes; less when the document's memory
+  // budget refuses more (the document has then exceeded it).
   std::string readAll(size_t maxBytes);
+  // The budget of the document whose table the stream dictionary resolves through; null
+  // when there is none.
+  MemoryBudget* memoryBudget() const;
 
   // Position of the next byte; a filter answers its input's position.
   virtual int64_t getPos() const = 0;

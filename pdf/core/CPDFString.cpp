@@ -1,7 +1,6 @@
 #include "pdf/core/CPDFString.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace qv {
@@ -62,11 +61,12 @@ CPDFString& CPDFString::erase(size_t pos, size_t count) {
   return *this;
 }
 
+// ASCII letters only, whatever the process locale: under a single-byte locale <cctype> would
+// also change bytes of UTF-8 sequences.
 CPDFString& CPDFString::toUpper() {
   for (char& c : bytes_) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
-      c = static_cast<char>(std::toupper(u));
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
     }
   }
   return *this;
@@ -74,9 +74,8 @@ CPDFString& CPDFString::toUpper() {
 
 CPDFString& CPDFString::toLower() {
   for (char& c : bytes_) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
-      c = static_cast<char>(std::tolower(u));
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
     }
   }
   return *this;

@@ -31,7 +31,7 @@ class CPDFString {
   CPDFString& insert(size_t pos, const char* text);
   CPDFString& erase(size_t pos, size_t count);
   void clear() { bytes_.clear(); }
-  // Both touch only the bytes the C library classifies as letters.
+  // Both touch only the ASCII letters, whatever the process locale.
   CPDFString& toUpper();
   CPDFString& toLower();
 

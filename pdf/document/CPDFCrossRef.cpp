@@ -6,6 +6,7 @@
 
 #include "pdf/core/CPDFLexer.h"
 #include "pdf/core/CPDFParser.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/document/DocumentLimits.h"
 #include "pdf/document/StandardDecryptorFactory.h"
@@ -15,10 +16,10 @@ namespace qv {
 namespace {
 
 bool isWhite(int c) {
-  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return isPdfWhite(c);
 }
 bool isDigit(int c) {
-  return c >= '0' && c <= '9';
+  return isDecimalDigit(c);
 }
 
 // Digits enough for any file offset or count a table may hold; more are treated as damage.
@@ -51,8 +52,8 @@ std::optional<int64_t> readDecimal(CPDFStream& str) {
 }  // namespace
 
 CPDFCrossRef::CPDFCrossRef(FileRangeStream& str, const std::optional<std::string>& ownerPassword,
-                           const std::optional<std::string>& userPassword)
-    : str_(str), start_(str.getStart()), cache_(kMaxObjectCacheBytes) {
+                           const std::optional<std::string>& userPassword, MemoryBudget* budget)
+    : str_(str), budget_(budget), start_(str.getStart()), cache_(kMaxObjectCacheBytes) {
   str_.reset();
   if (!readChain()) {
     // Whatever the chain gave is dropped (and its memory given back): the scan starts afresh.

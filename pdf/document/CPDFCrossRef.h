@@ -32,6 +32,7 @@
 #include "pdf/core/CPDFObjectResolver.h"
 #include "pdf/core/CPDFResolveGuard.h"
 #include "pdf/core/FileRangeStream.h"
+#include "pdf/core/MemoryBudget.h"
 #include "pdf/document/CPDFSecurityHandler.h"
 #include "pdf/document/ObjectCache.h"
 #include "pdf/filters/FilterFactory.h"
@@ -61,8 +62,10 @@ class CPDFCrossRef final : public CPDFObjectResolver {
  public:
   // Reads the table of the file behind `str` (whose start is the header's first byte) and
   // checks the passwords. ok() tells whether the document can be read.
+  // `budget` (may be null) is the document's memory budget, borrowed; the table and every
+  // object fetched through it charge it.
   CPDFCrossRef(FileRangeStream& str, const std::optional<std::string>& ownerPassword,
-               const std::optional<std::string>& userPassword);
+               const std::optional<std::string>& userPassword, MemoryBudget* budget = nullptr);
   ~CPDFCrossRef() override;
   CPDFCrossRef(const CPDFCrossRef&) = delete;
   CPDFCrossRef& operator=(const CPDFCrossRef&) = delete;
@@ -76,6 +79,7 @@ class CPDFCrossRef final : public CPDFObjectResolver {
   // does not match, or it is already being fetched further up (a reference loop).
   CPDFObject fetchObject(int32_t num, int32_t gen) override;
   int64_t findStreamEnd(int64_t pos) const override;
+  MemoryBudget* memoryBudget() const override { return budget_; }
 
   int32_t getRootNum() const { return rootNum_; }
   int32_t getRootGen() const { return rootGen_; }
@@ -147,6 +151,7 @@ class CPDFCrossRef final : public CPDFObjectResolver {
   void indexObjectStreams(bool findCatalog);
 
   FileRangeStream& str_;
+  MemoryBudget* budget_;
   int64_t start_;
   std::unordered_map<int32_t, XRefEntry> entries_;
   int32_t size_ = 0;

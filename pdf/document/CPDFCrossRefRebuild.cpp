@@ -8,6 +8,7 @@
 
 #include "pdf/core/CPDFDict.h"
 #include "pdf/core/CPDFStream.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/document/CPDFCrossRef.h"
 #include "pdf/document/DocumentLimits.h"
@@ -17,10 +18,10 @@ namespace qv {
 namespace {
 
 bool isWhite(char c) {
-  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return isPdfWhite(c);
 }
 bool isDigit(char c) {
-  return c >= '0' && c <= '9';
+  return isDecimalDigit(c);
 }
 
 // Reads digits at p into value (saturating above the object number bound); false when none.

@@ -1,11 +1,11 @@
 #include "pdf/document/CPDFDocument.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
 #include "pdf/core/ErrorReport.h"
+#include "pdf/core/NumberText.h"
 
 namespace qv {
 
@@ -52,10 +52,12 @@ RefPtr<CPDFFile> openFile(const std::string& name) {
 
 CPDFDocument::CPDFDocument(const std::string& fileName,
                            const std::optional<std::string>& ownerPassword,
-                           const std::optional<std::string>& userPassword, bool traceFlag)
-    : fileName_(fileName), traceFlag_(traceFlag) {
+                           const std::optional<std::string>& userPassword, bool traceFlag,
+                           size_t memoryLimit)
+    : budget_(memoryLimit), fileName_(fileName), traceFlag_(traceFlag) {
   file_ = openFile(fileName);
   if (!file_) {
+    failureReason_ = "Couldn't open file";
     reportError(-1, "Couldn't open file '%s'", fileName.c_str());
     return;
   }
@@ -63,9 +65,11 @@ CPDFDocument::CPDFDocument(const std::string& fileName,
 }
 
 CPDFDocument::CPDFDocument(RefPtr<CPDFFile> file, const std::optional<std::string>& ownerPassword,
-                           const std::optional<std::string>& userPassword, bool traceFlag)
-    : file_(std::move(file)), traceFlag_(traceFlag) {
+                           const std::optional<std::string>& userPassword, bool traceFlag,
+                           size_t memoryLimit)
+    : budget_(memoryLimit), file_(std::move(file)), traceFlag_(traceFlag) {
   if (!file_) {
+    failureReason_ = "Couldn't open file";
     return;
   }
   setup(ownerPassword, userPassword);
@@ -82,17 +86,33 @@ void CPDFDocument::setup(const std::optional<std::string>& ownerPassword,
                          const std::optional<std::string>& userPassword) {
   str_ = std::make_unique<FileRangeStream>(file_, 0, -1, CPDFObject::makeNull());
   checkHeader();
-  xref_ = std::make_unique<CPDFCrossRef>(*str_, ownerPassword, userPassword);
-  if (!xref_->ok()) {
-    reportError(-1, "Couldn't read xref table");
+  xref_ = std::make_unique<CPDFCrossRef>(*str_, ownerPassword, userPassword, &budget_);
+  if (budget_.exceeded() || !xref_->ok()) {
+    fail("Couldn't read xref table");
     return;
   }
   catalog_ = std::make_unique<CPDFCatalog>(*xref_, traceFlag_);
-  if (!catalog_->ok()) {
-    reportError(-1, "Couldn't read page catalog");
+  if (budget_.exceeded() || !catalog_->ok()) {
+    fail("Couldn't read page catalog");
     return;
   }
   ok_ = true;
+}
+
+void CPDFDocument::fail(const char* what) {
+  // Past the memory budget some object was cut short, and whatever failed failed for that;
+  // the budget has reported it already.
+  if (budget_.exceeded()) {
+    failureReason_ = budget_.exceededReason();
+    return;
+  }
+  reportError(-1, "%s", what);
+  if (xref_ && xref_->encryptionFailure() != EncryptionFailure::None &&
+      !xref_->failureReason().empty()) {
+    failureReason_ = xref_->failureReason();
+    return;
+  }
+  failureReason_ = what;
 }
 
 void CPDFDocument::checkHeader() {
@@ -121,7 +141,7 @@ void CPDFDocument::checkHeader() {
     ++end;
   }
   const std::string token(head + found + 5, static_cast<size_t>(end - found - 5));
-  pdfVersion_ = std::atof(token.c_str());
+  pdfVersion_ = readLeadingReal(token).value_or(0.0);
   const bool digit = !token.empty() && token[0] >= '0' && token[0] <= '9';
   if (!digit || pdfVersion_ > kSupportedVersion + 0.0001) {
     reportError(-1, "PDF version %s -- current supports version %s (continuing anyway)",

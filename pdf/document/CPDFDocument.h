@@ -13,6 +13,7 @@
 #include "pdf/core/CPDFFile.h"
 #include "pdf/core/CPDFString.h"
 #include "pdf/core/FileRangeStream.h"
+#include "pdf/core/MemoryBudget.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFCrossRef.h"
 
@@ -20,17 +21,27 @@ namespace qv {
 
 class CPDFDocument {
  public:
-  // Either password may be absent.
+  // Either password may be absent. `memoryLimit` is the budget of bytes the document may hold
+  // for the file's sake (see MemoryBudget).
   CPDFDocument(const std::string& fileName, const std::optional<std::string>& ownerPassword,
-               const std::optional<std::string>& userPassword, bool traceFlag = false);
+               const std::optional<std::string>& userPassword, bool traceFlag = false,
+               size_t memoryLimit = kDocumentMemoryBudget);
   // A document over bytes in memory (tests, embedded data).
   CPDFDocument(RefPtr<CPDFFile> file, const std::optional<std::string>& ownerPassword,
-               const std::optional<std::string>& userPassword, bool traceFlag = false);
+               const std::optional<std::string>& userPassword, bool traceFlag = false,
+               size_t memoryLimit = kDocumentMemoryBudget);
   ~CPDFDocument();
   CPDFDocument(const CPDFDocument&) = delete;
   CPDFDocument& operator=(const CPDFDocument&) = delete;
 
   bool ok() const { return ok_; }
+  // Why the document could not be opened: the memory budget, the encryption (a reason the
+  // user can be shown), or the part of the file that could not be read. Empty when ok().
+  const std::string& failureReason() const { return failureReason_; }
+  // The document's memory budget. Once exceeded() the document must not be used further:
+  // some object or stream it needed was cut short.
+  MemoryBudget& memoryBudget() { return budget_; }
+  bool memoryBudgetExceeded() const { return budget_.exceeded(); }
   const CPDFString& getFileName() const { return fileName_; }
   // The version in the header; 0 when there is none.
   double getPDFVersion() const { return pdfVersion_; }
@@ -40,12 +51,10 @@ class CPDFDocument {
   CPDFCrossRef* getXRef() const { return xref_.get(); }
   bool traceFlag() const { return traceFlag_; }
   // When !ok(): whether the encryption stopped the document (a wrong password, or an
-  // encryption this engine does not support), and a reason the user can be shown (empty
-  // when the file could not be read for other causes).
+  // encryption this engine does not support); failureReason() then says which in words.
   EncryptionFailure encryptionFailure() const {
     return xref_ ? xref_->encryptionFailure() : EncryptionFailure::None;
   }
-  std::string failureReason() const { return xref_ ? xref_->failureReason() : std::string(); }
 
   CPDFObject findNamedDest(const CPDFString& name) const;
 
@@ -58,7 +67,11 @@ class CPDFDocument {
   void setup(const std::optional<std::string>& ownerPassword,
              const std::optional<std::string>& userPassword);
   void checkHeader();
+  // Records why opening failed and reports it.
+  void fail(const char* what);
 
+  // Declared first so that it outlives everything that charges it.
+  MemoryBudget budget_;
   CPDFString fileName_;
   RefPtr<CPDFFile> file_;
   std::unique_ptr<FileRangeStream> str_;
@@ -67,6 +80,7 @@ class CPDFDocument {
   std::unique_ptr<CPDFCatalog> catalog_;
   bool traceFlag_;
   bool ok_ = false;
+  std::string failureReason_;
 };
 
 }  // namespace qv

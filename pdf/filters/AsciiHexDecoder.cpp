@@ -1,6 +1,7 @@
 #include "pdf/filters/AsciiHexDecoder.h"
 
-#include <cctype>
+#include "pdf/core/CharClass.h"
+#include "pdf/core/HexDigit.h"
 
 namespace qv {
 
@@ -8,19 +9,13 @@ int AsciiHexDecoder::nextNonSpace() {
   int c;
   do {
     c = source_.nextByte();
-  } while (c >= 0 && std::isspace(c));
+  } while (isPdfWhite(c));
   return c;
 }
 
 int AsciiHexDecoder::digitValue(int c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
+  if (const int value = hexDigitValue(c); value >= 0) {
+    return value;
   }
   report("Illegal character <%02x> in ASCIIHex stream", c);
   return -1;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "pdf/codecs/CCITTFaxDecodeStream.h"
+#include "pdf/codecs/DCTDecodeStream.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/Limits.h"
 #include "pdf/filters/ASCII85DecodeStream.h"
@@ -22,6 +24,20 @@ PredictorParams readPredictorParams(const CPDFDict* params) {
     p.columns = params->lookupInt("Columns", 1);
     p.colors = params->lookupInt("Colors", 1);
     p.bitsPerComponent = params->lookupInt("BitsPerComponent", 8);
+  }
+  return p;
+}
+
+FaxParams readFaxParams(const CPDFDict* params) {
+  FaxParams p;
+  if (params) {
+    p.k = params->lookupInt("K", 0);
+    p.endOfLine = params->lookupBool("EndOfLine", false);
+    p.byteAlign = params->lookupBool("EncodedByteAlign", false);
+    p.columns = params->lookupInt("Columns", 1728);
+    p.rows = params->lookupInt("Rows", 0);
+    p.endOfBlock = params->lookupBool("EndOfBlock", true);
+    p.blackIs1 = params->lookupBool("BlackIs1", false);
   }
   return p;
 }
@@ -57,12 +73,11 @@ std::unique_ptr<CPDFStream> FilterFactory::makeFilter(std::string_view name,
     // the crypt filter this names), so here the data passes through.
     return input;
   }
-  if (name == "DCTDecode" || name == "DCT" || name == "CCITTFaxDecode" || name == "CCF") {
-    // The JPEG and fax decoders are not part of the engine yet: the data reads as empty
-    // rather than as undecoded bytes.
-    reportError(positionOf(input), "Filter '%.*s' is not supported yet",
-                static_cast<int>(name.size()), name.data());
-    return std::make_unique<EmptyStream>(std::move(input));
+  if (name == "DCTDecode" || name == "DCT") {
+    return std::make_unique<DCTDecodeStream>(std::move(input));
+  }
+  if (name == "CCITTFaxDecode" || name == "CCF") {
+    return std::make_unique<CCITTFaxDecodeStream>(std::move(input), readFaxParams(dict));
   }
   reportError(positionOf(input), "Unknown filter '%.*s'", static_cast<int>(name.size()),
               name.data());

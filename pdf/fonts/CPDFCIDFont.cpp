@@ -18,10 +18,58 @@ bool validCid(const CPDFObject& value) {
   return value.isInt() && value.getInt() >= 0;
 }
 
+// Reads a W (one value per CID) or W2 (three values) array: "first last v..." gives one set
+// of `count` values to a range of CIDs, "first [v... v... ...]" one set to each CID from
+// `first` on. Values are in thousandths of text space and come out scaled. Each set goes to
+// `add(first, last, values)`; a malformed element is reported with `message` and skipped.
+template <typename Add>
+void readWidthRuns(const CPDFArray& w, int count, const char* message, Add add) {
+  double set[3] = {};
+  auto readSet = [&](const CPDFArray& from, int at) {
+    for (int k = 0; k < count; ++k) {
+      const CPDFObject value = from.get(at + k);
+      if (!value.isNum()) {
+        return false;
+      }
+      set[k] = 0.001 * value.getNum();
+    }
+    return true;
+  };
+  int i = 0;
+  while (i + 1 < w.count()) {
+    const CPDFObject first = w.get(i);
+    const CPDFObject next = w.get(i + 1);
+    if (validCid(first) && next.isInt()) {
+      if (next.getInt() >= first.getInt() && readSet(w, i + 2)) {
+        add(static_cast<uint32_t>(first.getInt()), static_cast<uint32_t>(next.getInt()), set);
+        i += 2 + count;
+      } else {
+        reportError(-1, "%s", message);
+        i += 1;
+      }
+    } else if (validCid(first) && next.isArray()) {
+      uint32_t cid = static_cast<uint32_t>(first.getInt());
+      const CPDFArray& list = *next.getArray();
+      for (int j = 0; j + count <= list.count(); j += count) {
+        if (readSet(list, j)) {
+          add(cid, cid, set);
+          ++cid;
+        } else {
+          reportError(-1, "%s", message);
+        }
+      }
+      i += 2;
+    } else {
+      reportError(-1, "%s", message);
+      i += 1;
+    }
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<CPDFFont> CPDFCIDFont::build(CPDFFontContext& context, std::string tag,
-                                             CPDFRef ref, std::optional<std::string> name,
+std::unique_ptr<CPDFFont> CPDFCIDFont::build(CPDFFontContext& context, std::string tag, CPDFRef ref,
+                                             std::optional<std::string> name,
                                              const CPDFDict& dict) {
   std::unique_ptr<CPDFCIDFont> font(new CPDFCIDFont(std::move(tag), ref, std::move(name)));
   CPDFCIDFont& f = *font;
@@ -137,91 +185,26 @@ std::unique_ptr<CPDFFont> CPDFCIDFont::build(CPDFFontContext& context, std::stri
 }
 
 void CPDFCIDFont::readWidths(const CPDFDict& desc) {
-  RefPtr<CPDFArray> w = desc.lookupArray("W");
-  if (!w) {
-    return;
+  if (RefPtr<CPDFArray> w = desc.lookupArray("W")) {
+    readWidthRuns(*w, 1, "Bad widths array in Type 0 font",
+                  [this](uint32_t first, uint32_t last, const double* v) {
+                    widths_.push_back({first, last, v[0]});
+                  });
+    std::stable_sort(widths_.begin(), widths_.end(),
+                     [](const WidthRange& a, const WidthRange& b) { return a.first < b.first; });
   }
-  int i = 0;
-  while (i + 1 < w->count()) {
-    CPDFObject first = w->get(i);
-    CPDFObject next = w->get(i + 1);
-    if (validCid(first) && next.isInt()) {
-      CPDFObject width = w->get(i + 2);
-      if (width.isNum() && next.getInt() >= first.getInt()) {
-        widths_.push_back({static_cast<uint32_t>(first.getInt()),
-                           static_cast<uint32_t>(next.getInt()), 0.001 * width.getNum()});
-        i += 3;
-      } else {
-        reportError(-1, "Bad widths array in Type 0 font");
-        i += 1;
-      }
-    } else if (validCid(first) && next.isArray()) {
-      uint32_t cid = static_cast<uint32_t>(first.getInt());
-      CPDFArray& list = *next.getArray();
-      for (int j = 0; j < list.count(); ++j) {
-        CPDFObject width = list.get(j);
-        if (width.isNum()) {
-          widths_.push_back({cid, cid, 0.001 * width.getNum()});
-          ++cid;
-        } else {
-          reportError(-1, "Bad widths array in Type 0 font");
-        }
-      }
-      i += 2;
-    } else {
-      reportError(-1, "Bad widths array in Type 0 font");
-      i += 1;
-    }
-  }
-  std::stable_sort(widths_.begin(), widths_.end(),
-                   [](const WidthRange& a, const WidthRange& b) { return a.first < b.first; });
 }
 
 void CPDFCIDFont::readVerticalWidths(const CPDFDict& desc) {
-  RefPtr<CPDFArray> w = desc.lookupArray("W2");
-  if (!w) {
-    return;
+  if (RefPtr<CPDFArray> w = desc.lookupArray("W2")) {
+    readWidthRuns(*w, 3, "Bad widths (W2) array in Type 0 font",
+                  [this](uint32_t first, uint32_t last, const double* v) {
+                    vertical_.push_back({first, last, v[0], v[1], v[2]});
+                  });
+    std::stable_sort(
+        vertical_.begin(), vertical_.end(),
+        [](const VerticalRange& a, const VerticalRange& b) { return a.first < b.first; });
   }
-  int i = 0;
-  while (i + 1 < w->count()) {
-    CPDFObject first = w->get(i);
-    CPDFObject next = w->get(i + 1);
-    if (validCid(first) && next.isInt()) {
-      CPDFObject h = w->get(i + 2);
-      CPDFObject vx = w->get(i + 3);
-      CPDFObject vy = w->get(i + 4);
-      if (h.isNum() && vx.isNum() && vy.isNum() && next.getInt() >= first.getInt()) {
-        vertical_.push_back({static_cast<uint32_t>(first.getInt()),
-                             static_cast<uint32_t>(next.getInt()), 0.001 * h.getNum(),
-                             0.001 * vx.getNum(), 0.001 * vy.getNum()});
-        i += 5;
-      } else {
-        reportError(-1, "Bad widths (W2) array in Type 0 font");
-        i += 1;
-      }
-    } else if (validCid(first) && next.isArray()) {
-      uint32_t cid = static_cast<uint32_t>(first.getInt());
-      CPDFArray& list = *next.getArray();
-      for (int j = 0; j + 2 < list.count(); j += 3) {
-        CPDFObject h = list.get(j);
-        CPDFObject vx = list.get(j + 1);
-        CPDFObject vy = list.get(j + 2);
-        if (h.isNum() && vx.isNum() && vy.isNum()) {
-          vertical_.push_back(
-              {cid, cid, 0.001 * h.getNum(), 0.001 * vx.getNum(), 0.001 * vy.getNum()});
-          ++cid;
-        } else {
-          reportError(-1, "Bad widths (W2) array in Type 0 font");
-        }
-      }
-      i += 2;
-    } else {
-      reportError(-1, "Bad widths (W2) array in Type 0 font");
-      i += 1;
-    }
-  }
-  std::stable_sort(vertical_.begin(), vertical_.end(),
-                   [](const VerticalRange& a, const VerticalRange& b) { return a.first < b.first; });
 }
 
 double CPDFCIDFont::widthOf(uint32_t cid) const {
@@ -252,7 +235,8 @@ int CPDFCIDFont::nextChar(std::span<const uint8_t> bytes, CPDFChar& out) {
   uint32_t cid = cmap_->decodeNext(bytes.data(), bytes.size(), used);
   out.code = cid;
   if (toUnicode_) {
-    out.unicodeCount = toUnicode_->map(cid, out.unicode.data(), static_cast<int>(out.unicode.size()));
+    out.unicodeCount =
+        toUnicode_->map(cid, out.unicode.data(), static_cast<int>(out.unicode.size()));
   }
   writingMode_ = cmap_->writingMode();
   if (writingMode_ == 0) {

@@ -1,6 +1,5 @@
 #include "pdf/fonts/CPDFSimpleFont.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "pdf/config/CPDFConfig.h"
@@ -25,7 +24,7 @@ bool isDigit(char c) {
 }
 
 bool isLetter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // A name of the "hexadecimal" families: a letter and two hex digits, or two hex digits, with

@@ -1,21 +1,25 @@
 #include "pdf/functions/CPDFPostScriptFunction.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 #include "pdf/core/CPDFObject.h"
 #include "pdf/core/CPDFStream.h"
+#include "pdf/core/CharClass.h"
 #include "pdf/core/ErrorReport.h"
+#include "pdf/core/NumberText.h"
 #include "pdf/functions/CalculatorStack.h"
 #include "pdf/functions/FunctionLimits.h"
 
 namespace qv {
 
 namespace {
+
+bool isAsciiAlnum(char c) {
+  return isDecimalDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Sorted by name for binary search; the index is the operator number.
 constexpr const char* kOperatorNames[] = {
@@ -78,7 +82,7 @@ class CPDFPostScriptFunction::Tokenizer {
   // The next token, or false at the end of the source.
   bool next(std::string& token) {
     token.clear();
-    while (pos_ < source_.size() && std::isspace(static_cast<unsigned char>(source_[pos_]))) {
+    while (pos_ < source_.size() && isPdfWhite(source_[pos_])) {
       ++pos_;
     }
     if (pos_ >= source_.size()) {
@@ -89,10 +93,10 @@ class CPDFPostScriptFunction::Tokenizer {
     if (c == '{' || c == '}') {
       return true;
     }
-    bool numeric = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    bool numeric = isDecimalDigit(c) || c == '.' || c == '-';
     while (pos_ < source_.size() && token.size() < 64) {
-      unsigned char d = static_cast<unsigned char>(source_[pos_]);
-      bool more = numeric ? (std::isdigit(d) || d == '.' || d == '-') : std::isalnum(d) != 0;
+      const char d = source_[pos_];
+      bool more = numeric ? (isDecimalDigit(d) || d == '.' || d == '-') : isAsciiAlnum(d);
       if (!more) {
         break;
       }
@@ -138,11 +142,13 @@ bool CPDFPostScriptFunction::compile(std::string_view source) {
     reportError(-1, "Expected '{' at start of PostScript function");
     return false;
   }
-  if (!compileBlock(tokens, 0)) {
-    return false;
-  }
+  // A program past the code bound fails inside compileBlock too; it is reported here.
+  const bool compiled = compileBlock(tokens, 0);
   if (full_) {
     reportError(-1, "PostScript function is too long");
+    return false;
+  }
+  if (!compiled) {
     return false;
   }
   ok_ = true;
@@ -154,10 +160,8 @@ void CPDFPostScriptFunction::add(Entry entry) {
     full_ = true;
     return;
   }
-  // Grown 64 entries at a time, which keeps the reallocations of small programs few.
-  if (code_.size() == code_.capacity()) {
-    code_.reserve(code_.capacity() + 64);
-  }
+  // The vector grows geometrically: growing it by a fixed step made a long program cost time
+  // quadratic in its length.
   code_.push_back(entry);
 }
 
@@ -175,17 +179,18 @@ bool CPDFPostScriptFunction::compileBlock(Tokenizer& tokens, int depth) {
       reportError(-1, "Unexpected end of PostScript function stream");
       return false;
     }
-    unsigned char first = static_cast<unsigned char>(token[0]);
-    if (std::isdigit(first) || first == '.' || first == '-') {
-      if (token.find('.') != std::string::npos) {
-        add({Entry::kReal, 0, std::strtod(token.c_str(), nullptr)});
+    const char first = token[0];
+    if (isDecimalDigit(first) || first == '.' || first == '-') {
+      // A token of digits, points and minus signs that is no number (a lone "-") reads as
+      // 0, and an integer too large for 64 bits as a real.
+      const std::optional<long long> integer =
+          token.find('.') == std::string::npos ? readLeadingInteger(token) : std::nullopt;
+      if (integer && *integer >= INT32_MIN && *integer <= INT32_MAX) {
+        add({Entry::kInt, static_cast<int32_t>(*integer), 0.0});
+      } else if (integer) {
+        add({Entry::kReal, 0, static_cast<double>(*integer)});
       } else {
-        long long value = std::strtoll(token.c_str(), nullptr, 10);
-        if (value >= INT32_MIN && value <= INT32_MAX) {
-          add({Entry::kInt, static_cast<int32_t>(value), 0.0});
-        } else {
-          add({Entry::kReal, 0, static_cast<double>(value)});
-        }
+        add({Entry::kReal, 0, readLeadingReal(token).value_or(0.0)});
       }
     } else if (token == "{") {
       size_t head = code_.size();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options/SettingsFile.h"
+#include "app/SettingsFile.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {

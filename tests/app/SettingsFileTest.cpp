@@ -1,4 +1,4 @@
-#include "app/options/SettingsFile.h"
+#include "app/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +106,25 @@ TEST(SettingsFileTest, SetOptionFromText) {
     bool ok;
   };
   const Case cases[] = {
-      {"Frame Structure", "2", true}, {"frame structure", " 1 ", true},
-      {"Links", "-7", true},          {"Custom Title", "any text", true},
-      {"Start Page", "", false},      {"Start Page", "3x", false},
-      {"Start Page", "1.5", false},   {"Start Page", "99999999999", false},
-      {"No Such Key", "1", false},    {"Ignore Images", "1", false},
+      {"Frame Structure", "2", true},
+      {"frame structure", " 1 ", true},
+      {"Links", "16777215", true},
+      {"Custom Title", "any text", true},
+      // The option tree's ranges: lists by their choices, spins by their limits, colours
+      // by 24 bits; Bookmark Expand has no item and takes any number.
+      {"Links", "-7", false},
+      {"Links", "16777216", false},
+      {"Jpeg Quality", "500", false},
+      {"Jpeg Quality", "0", false},
+      {"Frame Structure", "7", false},
+      {"End Page", "1001", false},
+      {"Bookmark Expand", "-7", true},
+      {"Start Page", "", false},
+      {"Start Page", "3x", false},
+      {"Start Page", "1.5", false},
+      {"Start Page", "99999999999", false},
+      {"No Such Key", "1", false},
+      {"Ignore Images", "1", false},
   };
   for (const Case& c : cases) {
     ConvertOptions options;
@@ -134,6 +148,19 @@ TEST(SettingsFileTest, LocationBesideExecutableWhenWritable) {
             "/home/u/.config/quorvane/Settings.ini");
   EXPECT_EQ(SettingsFilePath(readOnly, nullptr, "/home/u"),
             "/home/u/.config/quorvane/Settings.ini");
+}
+
+// The shipped data beside the executable in a build tree, under ../share/quorvane beside an
+// installed bin/.
+TEST(SettingsFileTest, AppDirectoryOfBuildAndInstalledTrees) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir / "build" / "bin" / "images");
+  std::filesystem::create_directories(dir / "prefix" / "bin");
+  std::filesystem::create_directories(dir / "prefix" / "share" / "quorvane" / "images");
+  std::filesystem::create_directories(dir / "bare");
+  EXPECT_EQ(AppDirectory(dir / "build" / "bin"), dir / "build" / "bin");
+  EXPECT_EQ(AppDirectory(dir / "prefix" / "bin"), dir / "prefix" / "share" / "quorvane");
+  EXPECT_EQ(AppDirectory(dir / "bare"), dir / "bare");
 }
 
 }  // namespace

@@ -55,20 +55,25 @@ TEST_F(CliTest, StatusesAndMessages) {
   };
   const Case cases[] = {
       {"", 2, "no PDF file or folder given"},
-      {"missing.pdf", 2, "missing.pdf: no such file or folder"},
-      {"garbage.pdf missing.pdf", 2, "missing.pdf: no such file or folder"},
+      // A missing input is named and left out; the rest still convert.
+      {"missing.pdf", 1, "skipped missing.pdf: No such file or directory"},
+      {"missing.pdf garbage.pdf", 1, "garbage.pdf: a PDF document damaged beyond repair"},
+      {"garbage.pdf missing.pdf", 1, "skipped missing.pdf: No such file or directory"},
       {"--bogus garbage.pdf", 2, "unknown option --bogus"},
       {"--set 'No Such Key=1' garbage.pdf", 2, "unknown settings key \"No Such Key\""},
       {"--set 'Start Page=12a' garbage.pdf", 2, "must be a whole number"},
+      {"--set 'Jpeg Quality=500' missing.pdf", 2, "must lie between 1 and 100, not 500"},
+      {"--set 'Frame Structure=7' garbage.pdf", 2, "must lie between 0 and 2, not 7"},
       {"--set Frame garbage.pdf", 2, "--set needs KEY=VALUE"},
       {"--settings nowhere.ini garbage.pdf", 2, "settings file not found"},
       {"--owner-password", 2, "needs a value"},
       {"empty", 1, "skipped empty: no PDF files in this folder"},
-      {"garbage.pdf", 1, "garbage.pdf: not a valid PDF file"},
-      {"tree", 1, "deep/Upper.PDF: not a valid PDF file"},
+      {"garbage.pdf", 1, "garbage.pdf: a PDF document damaged beyond repair"},
+      {"tree", 1, "deep/Upper.PDF: not a PDF document"},
       {"--settings settings.ini --set 'frame structure=1' --user-password x garbage.pdf", 1,
-       "garbage.pdf: not a valid PDF file"},
-      {"--info garbage.pdf", 1, "garbage.pdf: Not a valid pdf file!"},
+       "garbage.pdf: a PDF document damaged beyond repair"},
+      {"--info garbage.pdf", 1, "garbage.pdf: a PDF document damaged beyond repair"},
+      {"--info tree missing.pdf", 1, "Upper.PDF: not a PDF document"},
       // The engine reads the sample, but pages cannot be extracted until the page
       // interpreter exists: the file is skipped and said to be readable.
       {"sample.pdf", 1, "sample.pdf: the document opens, but this build cannot extract its pages"},
@@ -77,6 +82,15 @@ TEST_F(CliTest, StatusesAndMessages) {
     RunResult result = runCli(dir_, c.args);
     EXPECT_EQ(result.status, c.status) << c.args << "\n" << result.err;
     EXPECT_NE(result.err.find(c.errContains), std::string::npos) << c.args << "\n" << result.err;
+    // Every line on standard error carries the program's name (a usage error adds a
+    // line that points at --help).
+    for (size_t line = 0, end; (end = result.err.find('\n', line)) != std::string::npos;
+         line = end + 1) {
+      if (result.err.compare(line, 5, "Try '") != 0) {
+        EXPECT_EQ(result.err.compare(line, 14, "quorvane-cli: "), 0) << c.args << "\n"
+                                                                     << result.err;
+      }
+    }
     // Captions only go to a terminal; nothing is written for a file that did not open.
     EXPECT_EQ(result.err.find("Convert finished."), std::string::npos) << c.args;
   }
@@ -91,7 +105,7 @@ TEST_F(CliTest, UnreadableFileIsNamed) {
   chmod((dir_ / "locked.pdf").c_str(), 0);
   RunResult result = runCli(dir_, "locked.pdf");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("locked.pdf: the file cannot be read"), std::string::npos);
+  EXPECT_NE(result.err.find("locked.pdf: cannot be read (Permission denied)"), std::string::npos);
 }
 
 TEST_F(CliTest, HelpDocumentsEveryOption) {
@@ -99,8 +113,19 @@ TEST_F(CliTest, HelpDocumentsEveryOption) {
   EXPECT_EQ(result.status, 0);
   for (const char* option :
        {"--settings", "--set", "--owner-password", "--user-password", "--open", "--verbose",
-        "--info", "--help", "Exit status", "IgnoreImages", "Bookmark Expand"}) {
+        "--info", "--help", "Exit status", "Bookmark Expand",
+        // Keys whose values mean the opposite of their names say what each value does.
+        "IgnoreImages (0 to 1)\n        0 no page images",
+        "Jpeg Gray Scale (0 to 1)\n        0 grey",
+        "Hyperlinks (0 to 1)\n        0 the PDF's links become HTML links",
+        "Jpeg Quality (1 to 100)", "Custom Title (text)"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  }
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_EQ(result.out.back(), '\n');
+  for (size_t line = 0, end; (end = result.out.find('\n', line)) != std::string::npos;
+       line = end + 1) {
+    EXPECT_LE(end - line, 80u) << result.out.substr(line, end - line);
   }
 }
 

@@ -260,16 +260,16 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
     const char* errContains;  // "" for an empty standard error
   };
   const Case cases[] = {
-      {"--info --user-password wrong " + r3, 1, "", "Not a valid pdf file!"},
-      {"--info " + r3, 1, "", "it needs a password, or the password is wrong"},
-      {"--info " + unsupported, 1, "", "its encryption is not supported"},
+      {"--info --user-password wrong " + r3, 1, "", "the password given does not open it"},
+      {"--info " + r3, 1, "", "protected by a password"},
+      {"--info " + unsupported, 1, "", "encrypted with a method this build does not read"},
       {"--info --verbose --user-password wrong " + r3, 1, "", "Error: "},
       {"--info --user-password view " + r3, 0, "\tPrinting: Not Allowed\n", ""},
       {"--info --owner-password master " + r3, 0, "\tDocument Assembly: Allowed\n", ""},
       {"--info " + damaged, 0, "\tNumber of Pages: 1\n", ""},
       {"--info --verbose " + damaged, 0, "\tNumber of Pages: 1\n", kRebuild},
       {"--info --verbose " + good, 0, "\tCommenting: Allowed\n", ""},
-      {"--info " + r3 + " " + good, 1, "qpdf-minimal.pdf\nSummary:\n", "Not a valid pdf file!"},
+      {"--info " + r3 + " " + good, 1, "qpdf-minimal.pdf\nSummary:\n", "protected by a password"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -27,29 +27,25 @@ bool CMapFileParser::codeBytes(const Token& token, std::vector<uint8_t>& bytes) 
 }
 
 void CMapFileParser::parse(std::string_view text, int depth) {
-  CMapTokenizer tokens(text);
-  Token previous;
-  Token token = tokens.next();
-  while (token.kind != CMapTokenizer::Kind::End) {
-    Token pending;
-    if (token.isWord("usecmap") && previous.kind == CMapTokenizer::Kind::Name) {
-      useCMap(previous.text, depth);
-    } else if (token.isWord("begincodespacerange")) {
-      pending = parseCodespaceRanges(tokens);
-    } else if (token.isWord("begincidrange")) {
-      pending = parseCidRanges(tokens, false);
-    } else if (token.isWord("begincidchar")) {
-      pending = parseCidRanges(tokens, true);
-    } else if (token.kind == CMapTokenizer::Kind::Word &&
-               previous.kind == CMapTokenizer::Kind::Name && previous.text == "WMode") {
-      int mode = 0;
-      if (parseDecimal(token.text, mode)) {
-        map_.writingMode_ = mode == 1 ? 1 : 0;
-      }
-    }
-    previous = std::move(token);
-    token = pending.kind != CMapTokenizer::Kind::End ? std::move(pending) : tokens.next();
-  }
+  CMapTokenizer::forEachToken(
+      text, [&](CMapTokenizer& tokens, const Token& token, const Token& previous) {
+        if (token.isWord("usecmap") && previous.kind == CMapTokenizer::Kind::Name) {
+          useCMap(previous.text, depth);
+        } else if (token.isWord("begincodespacerange")) {
+          return parseCodespaceRanges(tokens);
+        } else if (token.isWord("begincidrange")) {
+          return parseCidRanges(tokens, false);
+        } else if (token.isWord("begincidchar")) {
+          return parseCidRanges(tokens, true);
+        } else if (token.kind == CMapTokenizer::Kind::Word &&
+                   previous.kind == CMapTokenizer::Kind::Name && previous.text == "WMode") {
+          int mode = 0;
+          if (parseDecimal(token.text, mode)) {
+            map_.writingMode_ = mode == 1 ? 1 : 0;
+          }
+        }
+        return Token();
+      });
 }
 
 void CMapFileParser::useCMap(const std::string& name, int depth) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pdf/core/CharClass.h"
 #include "pdf/core/HexDigit.h"
 
 namespace qv {
@@ -9,12 +10,11 @@ namespace qv {
 namespace {
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+  return isPdfWhite(c);
 }
 
 bool isDelimiter(char c) {
-  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-         c == '}' || c == '/' || c == '%';
+  return isPdfDelimiter(c);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -29,6 +30,22 @@ class CMapTokenizer {
   explicit CMapTokenizer(std::string_view text) : text_(text) {}
 
   Token next();
+
+  // The top-level loop of both CMap parsers: calls `handle(tokens, token, previous)` for each
+  // token with the one before it. A handler that reads a section ("begincidrange" ...
+  // "endcidrange") returns the token that ended it when that is not the section's end
+  // keyword, so it is handled next instead of lost; otherwise it returns an End token.
+  template <typename Handler>
+  static void forEachToken(std::string_view text, Handler handle) {
+    CMapTokenizer tokens(text);
+    Token previous;
+    Token token = tokens.next();
+    while (token.kind != Kind::End) {
+      Token pending = handle(tokens, token, previous);
+      previous = std::move(token);
+      token = pending.kind != Kind::End ? std::move(pending) : tokens.next();
+    }
+  }
 
   // The bytes of hexadecimal digits ("8140" -> 81 40); false for an odd count or a non-digit.
   static bool hexBytes(std::string_view digits, std::vector<uint8_t>& bytes);

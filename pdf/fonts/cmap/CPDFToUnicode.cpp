@@ -1,11 +1,11 @@
 #include "pdf/fonts/cmap/CPDFToUnicode.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/config/TextLineReader.h"
 #include "pdf/core/ErrorReport.h"
+#include "pdf/core/HexDigit.h"
 #include "pdf/fonts/cmap/ToUnicodeCMapParser.h"
 
 namespace qv {
@@ -25,7 +25,7 @@ bool scanHex(std::string_view line, uint32_t& value) {
     i += 2;
   }
   size_t start = i;
-  while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
+  while (i < line.size() && hexDigitValue(line[i]) >= 0) {
     ++i;
   }
   return i > start && parseHex(line.substr(start, std::min<size_t>(i - start, 8)), value);

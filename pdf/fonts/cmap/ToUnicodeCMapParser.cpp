@@ -23,21 +23,17 @@ void skipArray(CMapTokenizer& tokens) {
 }  // namespace
 
 void ToUnicodeCMapParser::parse(std::string_view text, int depth) {
-  CMapTokenizer tokens(text);
-  Token previous;
-  Token token = tokens.next();
-  while (token.kind != CMapTokenizer::Kind::End) {
-    Token pending;
-    if (token.isWord("usecmap") && previous.kind == CMapTokenizer::Kind::Name) {
-      useCMap(previous.text, depth);
-    } else if (token.isWord("beginbfchar")) {
-      pending = parseBfchar(tokens);
-    } else if (token.isWord("beginbfrange")) {
-      pending = parseBfrange(tokens);
-    }
-    previous = std::move(token);
-    token = pending.kind != CMapTokenizer::Kind::End ? std::move(pending) : tokens.next();
-  }
+  CMapTokenizer::forEachToken(
+      text, [&](CMapTokenizer& tokens, const Token& token, const Token& previous) {
+        if (token.isWord("usecmap") && previous.kind == CMapTokenizer::Kind::Name) {
+          useCMap(previous.text, depth);
+        } else if (token.isWord("beginbfchar")) {
+          return parseBfchar(tokens);
+        } else if (token.isWord("beginbfrange")) {
+          return parseBfrange(tokens);
+        }
+        return Token();
+      });
 }
 
 void ToUnicodeCMapParser::useCMap(const std::string& name, int depth) {

@@ -60,31 +60,56 @@ INSTANTIATE_TEST_SUITE_P(
                   {"End of file inside dictionary"}},
         ParseCase{
             "DanglingKeyAtEof", "<< /A", {"dictionary:<< >>"}, {"End of file inside dictionary"}},
+        ParseCase{"ArrayEndsAtEndobj",
+                  "[1 [2 endobj 3",
+                  {"array:[1 [2]]", "cmd:endobj", "integer:3"},
+                  {"Missing end of array before 'endobj'"}},
+        ParseCase{"DictionaryEndsAtNextObject",
+                  "<< /A [1 /B 2 0 obj",
+                  {"dictionary:<< /A [1 /B 2 0] >>", "cmd:obj"},
+                  {"Missing end of array before 'obj'"}},
+        ParseCase{"DanglingKeyBeforeStream",
+                  "<< /A stream",
+                  {"dictionary:<< >>", "cmd:stream"},
+                  {"Missing end of dictionary before 'stream'"}},
+        ParseCase{"ManyBadKeysOneReport",
+                  "<< 1 2 3 /A 1 4 >>",
+                  {"dictionary:<< /A 1 >>"},
+                  {"Dictionary key must be a name object"}},
         ParseCase{"StreamOnlyAtTopLevel",
                   "[<< /Length 1 >> stream\nx\nendstream]",
-                  {"array:[<< /Length 1 >> stream x endstream]"},
-                  {"Stream object inside another object"}},
+                  {"array:[<< /Length 1 >>]", "cmd:stream", "cmd:x", "cmd:endstream", "cmd:]"},
+                  {"Stream object inside another object", "Missing end of array before 'stream'"}},
         ParseCase{"ImageDataMarkerInsideDictionary",
                   "<< ID \x01 /B 2 >> Q",
                   {"dictionary:<< /B 2 >>", "cmd:Q"},
-                  {"Dictionary key must be a name object", "Dictionary key must be a name object",
-                   "Dictionary key must be a name object"}},
+                  {"Dictionary key must be a name object"}},
         ParseCase{"StrayClosers",
                   "] >> {",
                   {"cmd:]", "cmd:>>", "error:<error>"},
                   {"Illegal character '{'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CPDFParser, RepeatedKeyFindsFirst) {
-  auto parser = parserFor("<< /A 1 /A 2 >>");
-  CPDFObject dict = parser->parseObject();
-  ASSERT_TRUE(dict.isDict());
-  EXPECT_EQ(dict.getDict()->count(), 2);
-  EXPECT_EQ(dict.getDict()->lookupInt("A", 0), 1);
+TEST(CPDFParser, RepeatedKeyKeepsLastValue) {
+  // Small dictionaries compare keys directly, large ones through a hash set: both paths.
+  for (int others : {0, 40}) {
+    std::string text = "<< /A 1 ";
+    for (int i = 0; i < others; ++i) {
+      text += "/K" + std::to_string(i) + " " + std::to_string(i) + " ";
+    }
+    text += "/A 2 /B 3 /A 4 >>";
+    auto parser = parserFor(text);
+    CPDFObject dict = parser->parseObject();
+    ASSERT_TRUE(dict.isDict());
+    EXPECT_EQ(dict.getDict()->count(), others + 2) << others;
+    EXPECT_EQ(dict.getDict()->lookupInt("A", 0), 4) << others;
+    EXPECT_EQ(dict.getDict()->lookupInt("B", 0), 3) << others;
+  }
 }
 
-// Beyond kMaxNestingDepth an opening bracket becomes an error value; the parse still ends
-// and everything is consumed.
+// Past kMaxNestingDepth the deeper part is skipped as one null value with one report: the
+// brackets beyond the bound build nothing, and what follows a balanced deep part is read
+// normally.
 TEST(CPDFParserLimits, NestingDepthBound) {
   for (int depth : {kMaxNestingDepth, kMaxNestingDepth + 1, 100000}) {
     ErrorLog log;
@@ -94,24 +119,53 @@ TEST(CPDFParserLimits, NestingDepthBound) {
     CPDFObject obj = parser->parseObject();
     EXPECT_TRUE(obj.isArray());
     const bool tooDeep = depth > kMaxNestingDepth;
-    EXPECT_EQ(log.count("Too many nested arrays or dictionaries") > 0, tooDeep) << depth;
-    // Everything up to the trailing integer is consumed by this and later objects.
-    CPDFObject last;
-    for (CPDFObject o = parser->parseObject(); !o.isEof(); o = parser->parseObject()) {
-      last = std::move(o);
+    EXPECT_EQ(log.count("Too many nested arrays or dictionaries"), tooDeep ? 1u : 0u) << depth;
+    EXPECT_TRUE(parser->parseObject().isInt()) << depth;
+    EXPECT_TRUE(parser->parseObject().isEof()) << depth;
+  }
+}
+
+// Unclosed brackets past the bound, the shape of a small file that once took hundreds of
+// megabytes: the parse charges the memory budget for at most the values below the bound, and
+// reports once.
+TEST(CPDFParserLimits, UnclosedNestingCostsNothingPastTheBound) {
+  for (const char* open : {"[", "<< /A ", "[<< /A "}) {
+    std::string text = "1 0 obj\n";
+    for (int i = 0; i < 200000; ++i) {
+      text += open;
     }
-    if (!tooDeep) {
-      EXPECT_TRUE(last.isInt());
-    }
+    text += "\nendobj\n";
+    MemoryResolver xref(text);
+    MemoryBudget budget;
+    xref.budget = &budget;
+    ErrorLog log;
+    CPDFObject obj = xref.fetchObject(1, 0);
+    EXPECT_TRUE(obj.isArray() || obj.isDict()) << open;
+    EXPECT_EQ(log.count("Too many nested arrays or dictionaries"), 1u) << open;
+    EXPECT_EQ(log.entries().size(), 2u) << open;  // and one for the missing closer
+    EXPECT_FALSE(budget.exceeded());
+  }
+}
+
+// A container that lost its closing bracket ends at a keyword no object can hold, so each
+// fetch of such an object reads its own bytes and not the rest of the file.
+TEST(CPDFParserLimits, UnclosedObjectStopsAtTheNextObject) {
+  std::string file;
+  std::vector<int64_t> offsets;
+  for (int i = 1; i <= 2000; ++i) {
+    offsets.push_back(static_cast<int64_t>(file.size()));
+    file += std::to_string(i) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]\n";
+  }
+  auto parser = parserFor(file);
+  for (int i = 0; i < 3; ++i) {
+    parser->parseObject();  // "1 0 obj"
   }
   ErrorLog log;
-  std::string dicts;
-  for (int i = 0; i < 100000; ++i) {
-    dicts += "<</A ";
-  }
-  auto parser = parserFor(dicts);
-  parser->parseObject();  // no stack exhaustion on nested dictionaries either
-  EXPECT_GT(log.count("Too many nested arrays or dictionaries"), 0u);
+  CPDFObject page = parser->parseObject();
+  ASSERT_TRUE(page.isDict());
+  EXPECT_EQ(page.getDict()->count(), 3);
+  EXPECT_LT(parser->getPos(), offsets[2]);
+  EXPECT_EQ(log.count("Missing end of dictionary before 'obj'"), 1u);
 }
 
 // --- streams ---

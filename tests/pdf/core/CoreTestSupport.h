@@ -12,6 +12,7 @@
 #include "pdf/core/CPDFParser.h"
 #include "pdf/core/CPDFResolveGuard.h"
 #include "pdf/core/FileRangeStream.h"
+#include "pdf/core/MemoryBudget.h"
 
 namespace qv::test {
 
@@ -91,9 +92,12 @@ class MemoryResolver : public CPDFObjectResolver {
     return -1;
   }
 
+  MemoryBudget* memoryBudget() const override { return budget; }
+
   const RefPtr<CPDFFile>& file() const { return file_; }
 
   std::vector<int64_t> streamEnds;
+  MemoryBudget* budget = nullptr;
   const CPDFFilterFactory* filters = nullptr;
   const DecryptorFactory* decrypt = nullptr;
   int fetches = 0;

@@ -188,6 +188,48 @@ TEST(CPDFResolveGuard, LongLengthChainEndsAtTheDepthBound) {
   EXPECT_LE(xref.fetches, kMaxResolveDepth + 2);
 }
 
+// Looks its filter entries up as a filter chain does, building nothing.
+class LookupFilters : public CPDFFilterFactory {
+ public:
+  std::unique_ptr<CPDFStream> makeFilterChain(std::unique_ptr<CPDFStream> input,
+                                              const CPDFDict& dict) const override {
+    dict.lookup("Filter");
+    dict.lookup("DecodeParms");
+    return input;
+  }
+};
+
+TEST(CPDFResolveGuard, NestedFetchesOfOneFetchAreBudgeted) {
+  // Object i is an empty stream whose Filter and DecodeParms both name object i+1: each level
+  // fetches the next one twice, 2^40 fetches for the chain below without a budget.
+  std::string file;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string next = std::to_string(i + 1) + " 0 R";
+    file += std::to_string(i) + " 0 obj\n<< /Length 0 /Filter " + next + " /DecodeParms " + next +
+            " >>\nstream\n\nendstream\nendobj\n";
+  }
+  MemoryResolver xref(file);
+  LookupFilters filters;
+  xref.filters = &filters;
+  ErrorLog log;
+  for (int outer = 1; outer <= 3; ++outer) {
+    xref.fetches = 0;
+    EXPECT_TRUE(xref.fetchObject(outer, 0).isStream());
+    // The outermost fetch, the nested ones its budget allows, and the refused attempts
+    // (at most two per entered fetch).
+    EXPECT_LE(xref.fetches, 1 + 3 * kMaxNestedFetches) << outer;
+  }
+  // One report per outermost fetch that ran out, and each starts afresh.
+  EXPECT_EQ(log.count("Too many objects fetched inside object 1 0"), 1u);
+  EXPECT_EQ(log.count("Too many objects fetched inside object 3 0"), 1u);
+
+  // A short chain stays within the budget and reads whole.
+  MemoryResolver shortChain(file.substr(0, file.find("7 0 obj")));
+  shortChain.filters = &filters;
+  EXPECT_TRUE(shortChain.fetchObject(1, 0).isStream());
+  EXPECT_EQ(shortChain.fetches, (1 << 7) - 1);
+}
+
 struct StringCase {
   const char* name;
   std::function<CPDFString()> make;

@@ -349,6 +349,23 @@ TEST(CPDFCatalog, NamedDestinations) {
   }
 }
 
+// A destination at the deepest level the name-tree walk reaches is found; one level deeper
+// it is not.
+TEST(CPDFCatalog, NameTreeDepthBound) {
+  for (int leafDepth : {kMaxNameTreeDepth - 1, kMaxNameTreeDepth}) {
+    PdfFixture pdf({"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>",
+                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page >>"});
+    for (int depth = 0; depth < leafDepth; ++depth) {
+      pdf.add("<< /Limits [(A) (Z)] /Kids [" + std::to_string(5 + depth) + " 0 R] >>");
+    }
+    pdf.add("<< /Limits [(A) (Z)] /Names [(K) [3 0 R /Fit]] >>");
+    auto doc = openBytes(pdf.build());
+    ASSERT_TRUE(doc->ok());
+    EXPECT_EQ(doc->findNamedDest(CPDFString("K")).isArray(), leafDepth < kMaxNameTreeDepth)
+        << leafDepth;
+  }
+}
+
 TEST(CPDFCatalog, NameTreeLoopEnds) {
   auto doc = openBytes(PdfFixture({"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>",
                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page >>",

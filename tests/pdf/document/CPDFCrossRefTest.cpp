@@ -7,6 +7,8 @@
 #include "pdf/core/CPDFStream.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/Limits.h"
+#include "pdf/document/DocumentLimits.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -58,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion,
                          ::testing::Values(HeaderCase{"1.4", 1.4, 0}, HeaderCase{"1.5", 1.5, 0},
                                            HeaderCase{"1.6", 1.6, 1}, HeaderCase{"2.0", 2.0, 1},
                                            HeaderCase{"x1", 0, 1}));
+
+TEST(CPDFCrossRef, HeaderVersionUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active()) << test::CommaLocale::missingMessage();
+  PdfFixture pdf = onePage();
+  pdf.version("1.4");
+  auto doc = openBytes(pdf.build());
+  ASSERT_TRUE(doc->ok());
+  EXPECT_DOUBLE_EQ(doc->getPDFVersion(), 1.4);
+}
 
 TEST(CPDFCrossRef, MissingHeaderWarnsAndReads) {
   std::string bytes = onePage().build();
@@ -137,6 +149,33 @@ TEST(CPDFCrossRef, IncrementalUpdateResolvesToNewestDefinition) {
   EXPECT_FALSE(doc->getXRef()->wasRebuilt());
   EXPECT_EQ(marker(*doc, 4), 100);
   EXPECT_EQ(marker(*doc, 5), 2);
+}
+
+// A Prev chain of distinct sections longer than the bound is read as damaged and rebuilt;
+// one within it is read as it stands.
+TEST(CPDFCrossRef, PrevChainLengthBound) {
+  for (int sections : {100, kMaxXrefSections + 1}) {
+    PdfFixture pdf = onePage();
+    std::string bytes = pdf.build();
+    bytes.resize(bytes.rfind("startxref"));
+    long prev = pdf.xrefOffset();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010ld 00000 n\r\n", pdf.offsetOf(3));
+    for (int i = 1; i < sections; ++i) {
+      const long offset = static_cast<long>(bytes.size());
+      bytes += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 4 /Root 1 0 R /Prev " +
+               std::to_string(prev) + " >>\n";
+      prev = offset;
+    }
+    bytes += "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
+    ErrorLog log;
+    auto doc = openBytes(bytes);
+    ASSERT_TRUE(doc->ok()) << sections;
+    const bool tooMany = sections > kMaxXrefSections;
+    EXPECT_EQ(doc->getXRef()->wasRebuilt(), tooMany) << sections;
+    EXPECT_EQ(log.count("Loop in cross-reference Prev chain"), tooMany ? 1u : 0u) << sections;
+    EXPECT_EQ(doc->getNumPages(), 1);
+  }
 }
 
 TEST(CPDFCrossRef, PrevLoopIsRepairedByTheRebuild) {

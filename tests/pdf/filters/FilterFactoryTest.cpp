@@ -86,8 +86,9 @@ TEST(FilterFactory, NamesAndAbbreviations) {
       {"LZW", stringOf(lzwEncode(bytesOf("x"), 1)), StreamKind::LZW, "x"},
       {"FlateDecode", flate, StreamKind::Flate, "flate data"},
       {"Fl", flate, StreamKind::Flate, "flate data"},
-      {"DCTDecode", "\xff\xd8", StreamKind::Empty, ""},
-      {"CCF", "abc", StreamKind::Empty, ""},
+      // Refused JPEG data reads as empty; one all-white fax row of the default 1728 pixels.
+      {"DCTDecode", "\xff\xd8", StreamKind::DCT, ""},
+      {"CCF", "\x4d\x9a\x80", StreamKind::CCITTFax, std::string(216, '\xff')},
       {"JBIG2Decode", "abc", StreamKind::Empty, ""},
       {"flatedecode", flate, StreamKind::Empty, ""},  // names compare byte for byte
   };

@@ -9,6 +9,7 @@
 #include "pdf/core/ErrorReport.h"
 #include "pdf/functions/CPDFStitchingFunction.h"
 #include "pdf/functions/FunctionLimits.h"
+#include "tests/support/CommaLocale.h"
 
 namespace qv {
 namespace {
@@ -32,7 +33,9 @@ struct EvalCase {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EvalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FunctionEvalTest : public ::testing::TestWithParam<EvalCase> {};
 
@@ -147,6 +150,30 @@ TEST(CPDFFunctionTest, CalculatorIntegerOperators) {
   }
 }
 
+// Operands are read the same whatever the process locale: under one that writes decimal
+// commas, strtod would read "0.5" as 0.
+TEST(CPDFFunctionTest, CalculatorNumbersUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active()) << test::CommaLocale::missingMessage();
+  struct Case {
+    const char* code;
+    double expected;
+  } cases[] = {
+      {"{ pop 0.5 2.25 add }", 2.75},
+      {"{ pop -.5 }", -0.5},
+      {"{ pop 99999999999 }", 99999999999.0},  // past 32 bits: a real
+      {"{ pop - }", 0},                        // a lone minus reads as 0, as before
+  };
+  for (const Case& c : cases) {
+    ErrorLog log;
+    CPDFObject obj = makePdfStream(
+        "/FunctionType 4 /Domain [0 1] /Range [-100000000000.0 100000000000.0]", c.code);
+    std::unique_ptr<CPDFFunction> f = CPDFFunction::parse(obj);
+    ASSERT_TRUE(f) << c.code;
+    EXPECT_DOUBLE_EQ(eval1(*f, 0), c.expected) << c.code;
+  }
+}
+
 TEST(CPDFFunctionTest, CalculatorStackErrorsReportAndCarryOn) {
   std::string pushes = "{ pop";
   for (int i = 0; i < 101; ++i)
@@ -181,7 +208,9 @@ struct FailCase {
 };
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FunctionFailTest : public ::testing::TestWithParam<FailCase> {};
 
@@ -285,6 +314,62 @@ TEST(CPDFFunctionTest, NotAFunctionObject) {
   EXPECT_FALSE(CPDFFunction::parse(CPDFObject::makeName("Other")));
   EXPECT_FALSE(CPDFFunction::parse(CPDFObject::makeInt(3)));
   EXPECT_EQ(log.count("Expected function dictionary or stream"), 2u);
+}
+
+// Each size bound just past its value, with a report, and a function within it that builds.
+TEST(CPDFFunctionTest, SizeBoundsOfFunctions) {
+  const std::string leaf = "<< /FunctionType 2 /Domain [0 1] /N 1 >> ";
+  auto stitching = [&](int parts) {
+    std::string bounds, encode, functions;
+    for (int i = 0; i < parts; ++i) {
+      if (i > 0) {
+        bounds += std::to_string((i + 0.0) / parts) + " ";
+      }
+      encode += "0 1 ";
+      functions += leaf;
+    }
+    return "<< /FunctionType 3 /Domain [0 1] /Bounds [" + bounds + "] /Encode [" + encode +
+           "] /Functions [" + functions + "] >>";
+  };
+  auto sampled = [](int width, int height) {
+    return makePdfStream("/FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /BitsPerSample 8 /Size [" +
+                             std::to_string(width) + " " + std::to_string(height) + "]",
+                         std::string(16, '\x80'));
+  };
+  auto calculator = [](const std::string& code) {
+    return makePdfStream("/FunctionType 4 /Domain [0 1] /Range [0 1]", code);
+  };
+  std::string longCode = "{ pop ";
+  for (size_t i = 0; i <= kMaxCalculatorCodeEntries; ++i) {
+    longCode += "1 ";
+  }
+  const std::string bigSource =
+      "{ pop 1" + std::string(kMaxCalculatorSourceBytes, ' ') + "}";  // the brace cut off
+
+  struct Case {
+    const char* name;
+    CPDFObject object;
+    const char* report;  // null: the function builds
+  };
+  Case cases[] = {
+      {"subfunctions within", parsePdfObject(stitching(100)), nullptr},
+      {"subfunctions past", parsePdfObject(stitching(kMaxFunctionNodes + 1)),
+       "Functions nested too deeply or too many subfunctions"},
+      {"samples within", sampled(4, 2), nullptr},
+      {"samples past", sampled(static_cast<int>(kMaxFunctionSamples / 2), 3),
+       "Sampled function has too many samples"},
+      {"calculator code past", calculator(longCode + "}"), "PostScript function is too long"},
+      {"calculator source past", calculator(bigSource),
+       "Unexpected end of PostScript function stream"},
+  };
+  for (const Case& c : cases) {
+    ErrorLog log;
+    const bool built = CPDFFunction::parse(c.object) != nullptr;
+    EXPECT_EQ(built, c.report == nullptr) << c.name;
+    if (c.report != nullptr) {
+      EXPECT_EQ(log.count(c.report), 1u) << c.name;
+    }
+  }
 }
 
 TEST(CPDFFunctionTest, BoundsOnHostileFunctions) {

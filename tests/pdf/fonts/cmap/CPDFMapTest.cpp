@@ -120,6 +120,25 @@ TEST(CPDFMapTest, CodespacePrefixesWithoutNodesDecodeToZero) {
   EXPECT_TRUE(log.empty());
 }
 
+// Ranges past the bound are dropped with a report each; the ones kept still decode.
+TEST(CPDFMapTest, CodespaceRangesAreBounded) {
+  test::CMapTestWorld world;
+  std::string text = "begincodespacerange\n";
+  char line[32];
+  for (size_t i = 0; i < kMaxCodespaceRanges + 2; ++i) {
+    std::snprintf(line, sizeof line, "<%04zx> <%04zx>\n", i * 2, i * 2 + 1);
+    text += line;
+  }
+  ErrorLog log;
+  RefPtr<CPDFMap> map = CPDFMap::parse(world.config(), "C", "Many",
+                                       text +
+                                           "endcodespacerange\nbegincidrange <0000> <ffff> 1 "
+                                           "endcidrange");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(log.count("Too many codespace ranges in CMap 'Many'"), 2u);
+  expectDecodes(*map, {{{0x00, 0x03}, 4, 2}});
+}
+
 TEST(CPDFMapTest, TreeSizeIsBounded) {
   test::CMapTestWorld world;
   std::string text = "begincodespacerange <000000> <ffffff> endcodespacerange begincidchar\n";

@@ -1,8 +1,9 @@
-#include "app/options/SettingsFile.h"
+#include "app/SettingsFile.h"
 
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/IniFile.h"
@@ -17,32 +18,61 @@ constexpr const char* kImages = "Output Images";
 
 using O = ConvertOptions;
 
+// Colours are 0x00BBGGRR.
+constexpr int32_t kColorMax = 0x00FFFFFF;
+
 constexpr std::array<SettingKey, 24> kKeys{{
-    {kGeneral, "Page Range", &O::pageRange, nullptr},
-    {kGeneral, "Start Page", &O::startPage, nullptr},
-    {kGeneral, "End Page", &O::endPage, nullptr},
-    {kGeneral, "Page Zoom", &O::pageZoom, nullptr},
-    {kGeneral, "Open Result", &O::openResult, nullptr},
-    {kGeneral, "Hyperlinks", &O::hyperlinks, nullptr},
-    {kHtml, "Output Title", &O::outputTitle, nullptr},
-    {kHtml, "Custom Title", nullptr, &O::customTitle},
-    {kHtml, "Keywords", nullptr, &O::keywords},
-    {kHtml, "Html Background", &O::htmlBackground, nullptr},
-    {kHtml, "Links", &O::linksColor, nullptr},
-    {kHtml, "Visited Links", &O::visitedLinksColor, nullptr},
-    {kHtml, "Active Links", &O::activeLinksColor, nullptr},
-    {kHtml, "Frame Structure", &O::frameStructure, nullptr},
-    {kHtml, "Output Mode", &O::outputMode, nullptr},
-    {kHtml, "Bookmarks Background", &O::bookmarksBackground, nullptr},
-    {kHtml, "Bookmark Font", &O::bookmarkFont, nullptr},
-    {kHtml, "Bookmark Expand", &O::bookmarkExpand, nullptr},
-    {kHtml, "Navigation Align", &O::navigationAlign, nullptr},
-    {kHtml, "Navigation Background", &O::navigationBackground, nullptr},
+    {kGeneral, "Page Range", &O::pageRange, nullptr, 0, 1,
+     "0 all pages, 1 the pages from Start Page to End Page"},
+    {kGeneral, "Start Page", &O::startPage, nullptr, 1, 1000,
+     "first page converted when Page Range=1"},
+    {kGeneral, "End Page", &O::endPage, nullptr, 1, 1000,
+     "last page converted when Page Range=1 (a larger number than the document has means its last "
+     "page)"},
+    {kGeneral, "Page Zoom", &O::pageZoom, nullptr, 0, 10,
+     "0 to 10 for zoom 1.0 to 2.0 in steps of 0.1 (kept for the window; the pages do not use it)"},
+    {kGeneral, "Open Result", &O::openResult, nullptr, 0, 1,
+     "0 open the result when the window's batch ends, 1 do not (quorvane-cli opens it only with "
+     "--open)"},
+    {kGeneral, "Hyperlinks", &O::hyperlinks, nullptr, 0, 1,
+     "0 the PDF's links become HTML links (\"Enable\"), 1 no links (\"Unable\")"},
+    {kHtml, "Output Title", &O::outputTitle, nullptr, 0, 1,
+     "0 the PDF file's name is the site's title, 1 Custom Title"},
+    {kHtml, "Custom Title", nullptr, &O::customTitle, 0, 0, "the site's title when Output Title=1"},
+    {kHtml, "Keywords", nullptr, &O::keywords, 0, 0,
+     "keywords meta tag of the pages; empty for none"},
+    {kHtml, "Html Background", &O::htmlBackground, nullptr, 0, kColorMax,
+     "colour of the pages' background, as blue*65536 + green*256 + red"},
+    {kHtml, "Links", &O::linksColor, nullptr, 0, kColorMax,
+     "colour of links, as blue*65536 + green*256 + red"},
+    {kHtml, "Visited Links", &O::visitedLinksColor, nullptr, 0, kColorMax,
+     "colour of visited links, as blue*65536 + green*256 + red"},
+    {kHtml, "Active Links", &O::activeLinksColor, nullptr, 0, kColorMax,
+     "colour of active and hovered links, as blue*65536 + green*256 + red"},
+    {kHtml, "Frame Structure", &O::frameStructure, nullptr, 0, 2,
+     "0 page list, page and navigation frames; 1 bookmarks, page and navigation frames; 2 pages "
+     "only, no frames"},
+    {kHtml, "Output Mode", &O::outputMode, nullptr, 0, 1,
+     "with Frame Structure=2: 0 all pages in one index.htm, 1 one file per page"},
+    {kHtml, "Bookmarks Background", &O::bookmarksBackground, nullptr, 0, kColorMax,
+     "colour of the page list's background, as blue*65536 + green*256 + red"},
+    {kHtml, "Bookmark Font", &O::bookmarkFont, nullptr, 0, 4,
+     "font of the bookmark page: 0 Helvetica, 1 Times New Roman, 2 Courier New, 3 Verdana, 4 "
+     "Geneva"},
+    {kHtml, "Bookmark Expand", &O::bookmarkExpand, nullptr, INT32_MIN, INT32_MAX,
+     "kept in the file; nothing uses it"},
+    {kHtml, "Navigation Align", &O::navigationAlign, nullptr, 0, 2,
+     "navigation bar: 0 left, 1 right, 2 centre"},
+    {kHtml, "Navigation Background", &O::navigationBackground, nullptr, 0, kColorMax,
+     "colour of the navigation bar's background, as blue*65536 + green*256 + red"},
     // No blank in this key, unlike all the others; stored files rely on the spelling.
-    {kImages, "IgnoreImages", &O::ignoreImages, nullptr},
-    {kImages, "Images Format", &O::imagesFormat, nullptr},
-    {kImages, "Jpeg Quality", &O::jpegQuality, nullptr},
-    {kImages, "Jpeg Gray Scale", &O::jpegGrayScale, nullptr},
+    {kImages, "IgnoreImages", &O::ignoreImages, nullptr, 0, 1,
+     "0 no page images (\"True\"), 1 every page gets its page image (\"False\")"},
+    {kImages, "Images Format", &O::imagesFormat, nullptr, 0, 3,
+     "page images as 0 PNG, 1 JPEG, 2 BMP, 3 GIF"},
+    {kImages, "Jpeg Quality", &O::jpegQuality, nullptr, 1, 100, "JPEG quality in percent"},
+    {kImages, "Jpeg Gray Scale", &O::jpegGrayScale, nullptr, 0, 1,
+     "0 grey JPEG images (\"True\"), 1 colour (\"False\")"},
 }};
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -137,6 +167,11 @@ std::optional<std::string> SetOptionFromText(ConvertOptions& options, std::strin
     return "the value of \"" + std::string(entry->key) + "\" must be a whole number, not \"" +
            std::string(value) + "\"";
   }
+  if (*number < entry->minimum || *number > entry->maximum) {
+    return "the value of \"" + std::string(entry->key) + "\" must lie between " +
+           std::to_string(entry->minimum) + " and " + std::to_string(entry->maximum) + ", not " +
+           std::to_string(*number);
+  }
   options.*entry->intField = *number;
   return std::nullopt;
 }
@@ -163,6 +198,19 @@ std::filesystem::path ExecutableDirectory() {
     return std::filesystem::current_path(ec);
   }
   return self.parent_path();
+}
+
+std::filesystem::path AppDirectory(const std::filesystem::path& executableFolder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(executableFolder / "images", ec)) {
+    return executableFolder;
+  }
+  const std::filesystem::path installed =
+      (executableFolder / ".." / "share" / "quorvane").lexically_normal();
+  if (std::filesystem::is_directory(installed / "images", ec)) {
+    return installed;
+  }
+  return executableFolder;
 }
 
 }  // namespace qv

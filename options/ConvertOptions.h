@@ -16,9 +16,9 @@ struct ConvertOptions {
   int32_t pageRange = 0;  // 0 all pages, 1 startPage..endPage
   int32_t startPage = 1;
   int32_t endPage = 1000;
-  int32_t pageZoom = 0;    // 0..10 for "1.0".."2.0"
-  int32_t openResult = 0;  // 0 "Yes", 1 "No"
-  int32_t hyperlinks = 0;  // 0 "Enable", 1 "Unable"
+  int32_t pageZoom = 0;     // 0..10 for "1.0".."2.0"
+  int32_t openResult = 0;   // 0 "Yes", 1 "No"
+  int32_t hyperlinks = 0;   // 0 "Enable", 1 "Unable"
   int32_t outputTitle = 0;  // 0 the PDF file's own name, 1 customTitle
   std::string customTitle = "PDF Document Title";
   std::string keywords;  // empty: no keywords meta tag
@@ -26,11 +26,11 @@ struct ConvertOptions {
   int32_t linksColor = 0x00FF0033;         // red 0x33, green 0x00, blue 0xFF
   int32_t visitedLinksColor = 0x00FF00CC;  // red 0xCC, green 0x00, blue 0xFF
   int32_t activeLinksColor = 0x000000FF;   // red 0xFF
-  int32_t frameStructure = 0;  // 0 page index, 1 bookmarks, 2 page contents only
-  int32_t outputMode = 0;      // with frameStructure 2: 0 single document, 1 one per page
+  int32_t frameStructure = 0;              // 0 page index, 1 bookmarks, 2 page contents only
+  int32_t outputMode = 0;  // with frameStructure 2: 0 single document, 1 one per page
   int32_t bookmarksBackground = kColorWhite;
-  int32_t bookmarkFont = 0;    // 0..4
-  int32_t bookmarkExpand = 0;  // kept in the settings file only
+  int32_t bookmarkFont = 0;     // 0..4
+  int32_t bookmarkExpand = 0;   // kept in the settings file only
   int32_t navigationAlign = 0;  // 0 left, 1 right, 2 center
   int32_t navigationBackground = kColorWhite;
   int32_t ignoreImages = 1;   // 0 "True": no page image; 1 "False": page images

@@ -12,17 +12,21 @@
 #include <string>
 #include <string_view>
 
-#include "app/options/ConvertOptions.h"
+#include "options/ConvertOptions.h"
 
 namespace qv {
 
 // One key of the settings file and the field it holds: exactly one of intField and
-// textField is set.
+// textField is set. A number key also carries the values the option tree offers for it
+// (minimum..maximum) and what they mean, in words for the command line's help.
 struct SettingKey {
   const char* section;
   const char* key;
   int32_t ConvertOptions::*intField;
   std::string ConvertOptions::*textField;
+  int32_t minimum;
+  int32_t maximum;
+  const char* values;
 };
 
 // The 24 keys in the order they are read and written.
@@ -39,8 +43,10 @@ void LoadSettings(ConvertOptions& options, const std::filesystem::path& file);
 bool SaveSettings(const ConvertOptions& options, const std::filesystem::path& file);
 
 // Sets one field from its key's text, as the command line's overrides do: numbers must be
-// whole decimal numbers (blanks around them allowed). On failure returns a message for the
-// user and leaves options unchanged.
+// whole decimal numbers (blanks around them allowed) inside the key's range. On failure
+// returns a message for the user (naming the allowed range) and leaves options unchanged.
+// Loading a settings file does not apply the ranges: a stored value outside them is kept,
+// as the option tree keeps it (a list then shows no selection).
 std::optional<std::string> SetOptionFromText(ConvertOptions& options, std::string_view key,
                                              std::string_view value);
 
@@ -51,8 +57,13 @@ std::optional<std::string> SetOptionFromText(ConvertOptions& options, std::strin
 std::filesystem::path SettingsFilePath(const std::filesystem::path& appDirectory,
                                        const char* configHome, const char* home);
 
-// The folder of the running executable (appDirectory); the current folder when it cannot
-// be found.
+// The folder of the running executable; the current folder when it cannot be found.
 std::filesystem::path ExecutableDirectory();
+
+// The folder of the data that ships with the programs (appDirectory: images/, Resource/,
+// config.lst, tips.txt): the executable's own folder in a build tree, or ../share/quorvane
+// beside an installed bin/. The first of the two that holds images/; the executable's
+// folder when neither does.
+std::filesystem::path AppDirectory(const std::filesystem::path& executableFolder);
 
 }  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+// Bounds that keep the image decoders safe on hostile data. Each lies far above anything a
+// real document needs, so no well-formed image decodes differently because of it.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qv {
+
+// Most bytes one decoded image may deliver (width x height x components for JPEG, the packed
+// rows for fax). The same bound as every other filter's decoded output: a tiny file can
+// declare a 65535 x 65535 frame, and the decoders refuse such a frame before allocating.
+inline constexpr uint64_t kMaxDecodedImageBytes = uint64_t{1} << 30;
+
+// Most encoded bytes an image decoder reads into memory from the stream below it. Encoded
+// image data of real pages is a few megabytes; the bound matches the decoded one because
+// the input may itself come out of a Flate stream.
+inline constexpr size_t kMaxEncodedImageBytes = size_t{1} << 30;
+
+// Widest fax row. Change positions of a row fit in 16 bits in the classic fax decoders and
+// real fax and scanner images stay below 10,000 pixels per row.
+inline constexpr int kMaxFaxColumns = 32767;
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+// One hostile file in a batch is skipped by name and the batch goes on: quorvane-cli --info
+// over three files whose middle one holds sixteen million unclosed brackets as its catalog.
+// That file once took some 800 MB and, under an address-space limit, ended the whole process
+// with "Out of memory".
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/PdfFixture.h"
+#include "tests/support/TestPaths.h"
+
+namespace qv {
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+std::string onePage(const std::string& catalog) {
+  test::PdfFixture pdf;
+  pdf.add(catalog);
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  return pdf.build();
+}
+
+TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
+  test::ScratchDir dir("qv-batch");
+  test::writeFile(dir / "first.pdf", onePage("<< /Type /Catalog /Pages 2 0 R >>"));
+  test::writeFile(dir / "deep.pdf", onePage(std::string(size_t{16} << 20, '[')));
+  test::writeFile(dir / "last.pdf", onePage("<< /Type /Catalog /Pages 2 0 R >>"));
+
+  // An address-space limit makes a file that takes the machine's memory end the process, as
+  // it would on a smaller machine. AddressSanitizer reserves terabytes of address space, so
+  // its build runs without the limit (and still checks the result).
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+  std::fprintf(stderr, "note: sanitizer build, run without the address-space limit\n");
+#else
+  const std::string limit = "ulimit -v 1048576 && ";
+#endif
+  const std::string command = "cd '" + dir.path().string() + "' && " + limit + "'" +
+                              (test::binDir() / "quorvane-cli").string() +
+                              "' --info first.pdf deep.pdf last.pdf >out.txt 2>err.txt </dev/null";
+  const int raw = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  const std::string out = test::readFile(dir / "out.txt");
+  const std::string err = test::readFile(dir / "err.txt");
+  EXPECT_EQ(WEXITSTATUS(raw), 1) << err;
+  EXPECT_EQ(occurrences(out, "Number of Pages: 1"), 2u) << out;
+  EXPECT_NE(out.find("first.pdf"), std::string::npos);
+  EXPECT_NE(out.find("last.pdf"), std::string::npos);
+  EXPECT_EQ(occurrences(err, "deep.pdf: too large to read"), 1u) << err;
+  EXPECT_EQ(err.find("Out of memory"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace qv

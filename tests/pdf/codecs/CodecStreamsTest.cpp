@@ -1,0 +1,66 @@
+// The DCTDecode and CCITTFaxDecode filters as the factory builds them: parameters reach the
+// decoder, a reset starts the image again, a refused image reads as empty after a report.
+
+#include <gtest/gtest.h>
+
+#include "CodecTestUtil.h"
+#include "pdf/core/ErrorReport.h"
+#include "pdf/core/FileRangeStream.h"
+#include "pdf/filters/FilterFactory.h"
+#include "tests/support/TestPaths.h"
+
+namespace qv::test {
+namespace {
+
+std::unique_ptr<CPDFStream> filter(const std::string& name, const std::string& data,
+                                   CPDFObject params) {
+  FilterFactory factory;
+  return factory.makeFilter(name, makeMemoryStream(data), params);
+}
+
+std::string readAll(CPDFStream& s) {
+  s.reset();
+  return s.readAll(size_t{1} << 24);
+}
+
+TEST(CodecStreams, FaxParametersReachTheDecoder) {
+  CPDFObject params = CPDFObject::makeDict(nullptr);
+  params.getDict()->add("K", CPDFObject::makeInt(-1));
+  params.getDict()->add("Columns", CPDFObject::makeInt(8));
+  params.getDict()->add("Rows", CPDFObject::makeInt(2));
+  params.getDict()->add("EndOfBlock", CPDFObject::makeBool(false));
+  params.getDict()->add("BlackIs1", CPDFObject::makeBool(true));
+  // Group 4: H(3 white, 5 black), then V0 V0; three rows coded, Rows says 2.
+  auto s = filter("CCF", "\x30\x7f\x80", std::move(params));
+  EXPECT_EQ(s->getKind(), StreamKind::CCITTFax);
+  EXPECT_EQ(readAll(*s), "\x1f\x1f");
+  EXPECT_EQ(readAll(*s), "\x1f\x1f");  // a second reset reads the same rows
+}
+
+TEST(CodecStreams, JpegReadsAgainAfterReset) {
+  ScratchDir dir("qv-dct-stream");
+  writeFile(dir / "in.pgm", "P5\n3 2\n255\n\x10\x80\xf0\x20\x40\x60");
+  ASSERT_TRUE(runCommand("cjpeg -grayscale -quality 100 '" + (dir / "in.pgm").string() + "' > '" +
+                         (dir / "out.jpg").string() + "'"));
+  auto s = filter("DCTDecode", readFile(dir / "out.jpg"), CPDFObject::makeNull());
+  EXPECT_EQ(s->getKind(), StreamKind::DCT);
+  std::string first = readAll(*s);
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(readAll(*s), first);
+}
+
+TEST(CodecStreams, RefusedImagesReadAsEmptyAfterAReport) {
+  ErrorLog log;
+  auto jpeg = filter("DCT", "\xff\xd8\xff\xc9\x00\x0b\x08", CPDFObject::makeNull());
+  EXPECT_EQ(readAll(*jpeg), "");
+  EXPECT_EQ(log.count("Unknown DCT marker <c9>"), 1u);
+
+  CPDFObject params = CPDFObject::makeDict(nullptr);
+  params.getDict()->add("Columns", CPDFObject::makeInt(100000));
+  auto fax = filter("CCITTFaxDecode", "\xff", std::move(params));
+  EXPECT_EQ(readAll(*fax), "");
+  EXPECT_EQ(log.count("Bad CCITTFax Columns 100000"), 1u);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,82 @@
+// pdf/LIMITS.md names every bound against hostile input with the test that covers it. This
+// keeps the index whole: a new kMax constant must be added to it, and a test it names must
+// exist (a renamed or removed test shows here).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "tests/support/TestPaths.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string allSources(const fs::path& folder) {
+  std::string text;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
+      text += readFile(entry.path());
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+TEST(LimitsIndex, EveryLimitIsIndexed) {
+  const std::string index = readFile(sourceDir() / "pdf" / "LIMITS.md");
+  ASSERT_FALSE(index.empty()) << "pdf/LIMITS.md is missing";
+
+  const std::string engine = allSources(sourceDir() / "pdf");
+  const std::regex limit(R"(constexpr\s+[\w:<>]+\s+(kMax\w+|kDocumentMemoryBudget)\b)");
+  std::set<std::string> limits;
+  for (std::sregex_iterator it(engine.begin(), engine.end(), limit), end; it != end; ++it) {
+    limits.insert((*it)[1]);
+  }
+  EXPECT_GT(limits.size(), 20u);  // the scan itself works
+  for (const std::string& name : limits) {
+    EXPECT_NE(index.find("`" + name + "`"), std::string::npos)
+        << name << " is not in pdf/LIMITS.md";
+  }
+
+  // "Suite.Name" of every TEST, TEST_F and TEST_P of the test sources.
+  const std::string tests = allSources(sourceDir() / "tests");
+  std::set<std::string> defined;
+  for (size_t pos = tests.find("TEST"); pos != std::string::npos;
+       pos = tests.find("TEST", pos + 4)) {
+    size_t open = pos + 4;
+    if (tests.compare(open, 2, "_F") == 0 || tests.compare(open, 2, "_P") == 0) {
+      open += 2;
+    }
+    if (open >= tests.size() || tests[open] != '(') {
+      continue;
+    }
+    const size_t close = tests.find(')', open);
+    std::string args = tests.substr(open + 1, close - open - 1);
+    args.erase(std::remove_if(args.begin(), args.end(),
+                              [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+               args.end());
+    const size_t comma = args.find(',');
+    if (comma != std::string::npos) {
+      defined.insert(args.substr(0, comma) + "." + args.substr(comma + 1));
+    }
+  }
+  const std::regex named(R"(`([A-Z]\w*\.\w+)`)");
+  int checked = 0;
+  for (std::sregex_iterator it(index.begin(), index.end(), named), end; it != end; ++it) {
+    EXPECT_EQ(defined.count((*it)[1]), 1u)
+        << (*it)[1] << " is named in pdf/LIMITS.md but no such test exists";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace qv::test

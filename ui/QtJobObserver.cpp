@@ -1,0 +1,72 @@
+#include "ui/QtJobObserver.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include "ui/CLeftView.h"
+
+namespace qv {
+
+namespace {
+
+void setBar(QProgressBar* bar, int percent, const std::string& caption) {
+  bar->setValue(percent);
+  bar->setFormat(QString::fromStdString(caption));
+}
+
+}  // namespace
+
+void QtJobObserver::controlsEnabled(bool enabled) {
+  CLeftView* view = &view_;
+  QMetaObject::invokeMethod(
+      view, [view, enabled] { view->jobControlsEnabled(enabled); }, Qt::QueuedConnection);
+}
+
+void QtJobObserver::pageProgress(int percent, const std::string& caption) {
+  CLeftView* view = &view_;
+  QMetaObject::invokeMethod(
+      view, [view, percent, caption] { setBar(view->pageBar(), percent, caption); },
+      Qt::QueuedConnection);
+}
+
+void QtJobObserver::fileProgress(int percent, const std::string& caption) {
+  CLeftView* view = &view_;
+  QMetaObject::invokeMethod(
+      view, [view, percent, caption] { setBar(view->fileBar(), percent, caption); },
+      Qt::QueuedConnection);
+}
+
+void QtJobObserver::message(const std::string& text) {
+  CLeftView* view = &view_;
+  QMetaObject::invokeMethod(
+      view, [view, text] { view->prompts().message(view, QString::fromStdString(text)); },
+      Qt::QueuedConnection);
+}
+
+void QtJobObserver::fileSkipped(const std::filesystem::path& file, const std::string& reason) {
+  // The window has no line for each skipped file in a box of its own: the log collects
+  // them, so a batch of many unreadable files does not raise a box per file.
+  CLeftView* view = &view_;
+  const QString line = QString::fromStdString(file.string() + ": " + reason).toHtmlEscaped();
+  QMetaObject::invokeMethod(
+      view,
+      [view, line] {
+        view->log()->append("<span style=\"color:#c00000\">Skipped " + line + "</span>");
+      },
+      Qt::QueuedConnection);
+}
+
+void QtJobObserver::resultReady(const std::filesystem::path& target, bool /*folder*/) {
+  CLeftView* view = &view_;
+  QMetaObject::invokeMethod(
+      view, [view, target] { view->jobResult(target); }, Qt::QueuedConnection);
+}
+
+void QtJobObserver::discardFile(const std::filesystem::path& file) {
+  QFile leftover(QString::fromStdString(file.string()));
+  if (!leftover.moveToTrash()) {
+    JobObserver::discardFile(file);
+  }
+}
+
+}  // namespace qv
