@@ -34,6 +34,30 @@ void rc4Revision3Decrypt(std::span<const uint8_t> key, std::span<uint8_t> data) 
 
 }  // namespace
 
+std::optional<std::string> latin1Password(const std::string& utf8) {
+  std::string out;
+  bool changed = false;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    // Two-byte sequences C2 xx and C3 xx hold U+0080 to U+00FF.
+    if ((b != 0xC2 && b != 0xC3) || i + 1 >= utf8.size() ||
+        (static_cast<uint8_t>(utf8[i + 1]) & 0xC0) != 0x80) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(((b & 0x03) << 6) | (static_cast<uint8_t>(utf8[i + 1]) & 0x3F));
+    ++i;
+    changed = true;
+  }
+  if (!changed) {
+    return std::nullopt;
+  }
+  return out;
+}
+
 std::array<uint8_t, 32> padPassword(const std::optional<std::string>& password) {
   std::array<uint8_t, 32> out = kPasswordPadding;
   if (!password) {

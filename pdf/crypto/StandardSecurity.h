@@ -35,6 +35,11 @@ struct FileKey {
   std::span<const uint8_t> bytes() const { return {key.data(), length}; }
 };
 
+// A UTF-8 password as revisions 2 to 4 expect it, in the one-byte encoding of PDF strings
+// (which agrees with Latin-1 from 0xA0 up): nothing when it is plain ASCII, not UTF-8, or
+// holds characters beyond U+00FF, so the bytes as given are the only candidate.
+std::optional<std::string> latin1Password(const std::string& utf8);
+
 // A password padded or cut to 32 bytes; an absent password is the padding itself.
 std::array<uint8_t, 32> padPassword(const std::optional<std::string>& password);
 

@@ -198,6 +198,21 @@ EncryptionCheck CPDFSecurityHandler::checkEncryption(
     params.id = stringBytes(firstId);
     params.encryptMetadata = state.encryptMetadata;
     key = computeFileKey(params, ownerPassword, userPassword);
+    // Passwords typed on this system arrive as UTF-8; these revisions hash the one-byte
+    // encoding of PDF strings, so a password with accented letters is tried that way too.
+    const auto converted = [](const std::optional<std::string>& pw) {
+      std::optional<std::string> latin1 = pw ? latin1Password(*pw) : std::nullopt;
+      return latin1 ? latin1 : pw;
+    };
+    const std::optional<std::string> owner1 = converted(ownerPassword);
+    const std::optional<std::string> user1 = converted(userPassword);
+    if ((!key || (ownerPassword && !key->ownerPasswordOk)) &&
+        (owner1 != ownerPassword || user1 != userPassword)) {
+      if (std::optional<FileKey> second = computeFileKey(params, owner1, user1);
+          second && (!key || second->ownerPasswordOk)) {
+        key = second;
+      }
+    }
   }
 
   if (!key) {

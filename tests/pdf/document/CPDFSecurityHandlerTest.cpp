@@ -149,6 +149,23 @@ const OpenCase kOpenCases[] = {
      false,
      "",
      {true, true, true, true}},
+    // Revisions 2 to 4 hash the one-byte encoding of a password typed as UTF-8.
+    {"R3Latin1",
+     "p\xc3\xa4ss m\xc3\xa4ster 128 --use-aes=n",
+     {},
+     "p\xc3\xa4ss",
+     true,
+     false,
+     "",
+     {true, true, true, true}},
+    {"R3Latin1Owner",
+     "p\xc3\xa4ss m\xc3\xa4ster 128 --use-aes=n",
+     "m\xc3\xa4ster",
+     {},
+     true,
+     true,
+     "",
+     {true, true, true, true}},
     // Revisions 5 and 6 take passwords as UTF-8.
     {"Aes256Utf8",
      "p\xc3\xa4ssw\xc3\xb6rt master 256",
@@ -238,6 +255,43 @@ TEST(CPDFSecurityHandler, Aes256KeysOfManyFiles) {
       // Perms decrypts to P only with the right file key.
       EXPECT_EQ(log.countContaining("Perms"), 0u);
     }
+  }
+}
+
+// With EncryptMetadata false the metadata stream stays in clear while the rest is
+// encrypted; the key of revision 4 also depends on the flag.
+TEST(CPDFSecurityHandler, ClearMetadataIsReadAsItIs) {
+  const std::string xmp = "<x:xmpmeta>clear</x:xmpmeta>";
+  for (const char* args : {"view master 128 --use-aes=y --cleartext-metadata",
+                           "view master 128 --use-aes=n --force-V4 --cleartext-metadata",
+                           "view master 256 --cleartext-metadata", "view master 256"}) {
+    SCOPED_TRACE(args);
+    test::ScratchDir dir("qv-security-meta");
+    PdfFixture pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /QvText (secret) >>");
+    pdf.add(PdfFixture::stream("/Type /Metadata /Subtype /XML", xmp));
+    const auto plain = pdf.write(dir / "plain.pdf");
+    const auto out = dir / "enc.pdf";
+    const std::string command = "qpdf --allow-weak-crypto --compress-streams=n --encrypt " +
+                                std::string(args) + " -- " + plain.string() + " " + out.string() +
+                                " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "qpdf could not write the fixture";
+    const bool clear = std::string(args).find("cleartext") != std::string::npos;
+    EXPECT_EQ(test::readFile(out).find(xmp) != std::string::npos, clear);
+    CPDFDocument doc(out.string(), std::nullopt, std::string("view"));
+    ASSERT_TRUE(doc.ok());
+    EXPECT_EQ(doc.getXRef()->encryption().encryptMetadata, !clear);
+    // qpdf may renumber the objects: the metadata is found from the catalog.
+    CPDFCrossRef& xref = *doc.getXRef();
+    const CPDFObject catalog = xref.fetchObject(xref.getRootNum(), xref.getRootGen());
+    const CPDFObject meta = catalog.dictLookup("Metadata");
+    ASSERT_TRUE(meta.isStream());
+    meta.getStream()->reset();
+    EXPECT_EQ(meta.getStream()->readAll(1000), xmp);
+    const CPDFObject page = catalog.dictLookup("Pages").dictLookup("Kids").arrayGet(0);
+    EXPECT_EQ(page.dictLookup("QvText").getString().view(), "secret");
   }
 }
 

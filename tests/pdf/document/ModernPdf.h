@@ -77,7 +77,9 @@ class ModernPdf {
       const std::array<long, 3> row = it != rows.end() ? it->second : std::array<long, 3>{0, 0, 0};
       for (int f = 0; f < 3; ++f) {
         for (int b = widths[static_cast<size_t>(f)] - 1; b >= 0; --b) {
-          data += static_cast<char>((row[static_cast<size_t>(f)] >> (8 * b)) & 0xFF);
+          // Fields wider than eight bytes (hostile widths) lead with zero bytes.
+          data +=
+              b >= 8 ? '\0' : static_cast<char>((row[static_cast<size_t>(f)] >> (8 * b)) & 0xFF);
         }
       }
     }
