@@ -40,7 +40,15 @@ TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
   // An address-space limit makes a file that takes the machine's memory end the process, as
   // it would on a smaller machine. AddressSanitizer reserves terabytes of address space, so
   // its build runs without the limit (and still checks the result).
+// g++ defines __SANITIZE_ADDRESS__; clang 14 only answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_UNDER_ASAN 1
+#endif
+#endif
+#if defined(QV_UNDER_ASAN)
   const std::string limit;
   std::fprintf(stderr, "note: sanitizer build, run without the address-space limit\n");
 #else
