@@ -6,21 +6,21 @@
 
 namespace qv {
 
-std::optional<CPDFString> CPDFLinkAction::fileSpecName(const CPDFObject& spec) {
-  if (spec.isString()) {
-    return spec.getString();
+std::optional<CPDFString> CPDFLinkAction::linkedFileName(const CPDFObject& target) {
+  if (target.isString()) {
+    return target.getString();
   }
-  if (spec.isDict()) {
-    CPDFObject unix = spec.dictLookup("Unix");
+  if (target.isDict()) {
+    CPDFObject unix = target.dictLookup("Unix");
     if (unix.isString()) {
       return unix.getString();
     }
-    CPDFObject f = spec.dictLookup("F");
+    CPDFObject f = target.dictLookup("F");
     if (f.isString()) {
       return f.getString();
     }
   }
-  reportError(-1, "Illegal file spec in link");
+  reportError(-1, "Illegal file name in link");
   return std::nullopt;
 }
 
@@ -71,12 +71,12 @@ CPDFLinkGoTo::CPDFLinkGoTo(const CPDFObject& destValue)
     : target_(CPDFLinkTarget::read(destValue, true)) {}
 
 CPDFLinkGoToR::CPDFLinkGoToR(const CPDFObject& fileSpec, const CPDFObject& destValue)
-    : fileName_(fileSpecName(fileSpec)), target_(CPDFLinkTarget::read(destValue, false)) {}
+    : fileName_(linkedFileName(fileSpec)), target_(CPDFLinkTarget::read(destValue, false)) {}
 
 CPDFLinkLaunch::CPDFLinkLaunch(const CPDFObject& action) {
   CPDFObject f = action.dictLookup("F");
   if (!f.isNull() && !f.isNone()) {
-    fileName_ = fileSpecName(f);
+    fileName_ = linkedFileName(f);
     return;
   }
   CPDFObject unix = action.dictLookup("Unix");
@@ -84,7 +84,7 @@ CPDFLinkLaunch::CPDFLinkLaunch(const CPDFObject& action) {
     reportError(-1, "Bad launch-type link action");
     return;
   }
-  fileName_ = fileSpecName(unix.dictLookup("F"));
+  fileName_ = linkedFileName(unix.dictLookup("F"));
   CPDFObject p = unix.dictLookup("P");
   if (p.isString()) {
     params_ = p.getString();

@@ -33,9 +33,9 @@ class CPDFLinkAction {
   // "Bad annotation action" when S is not a name. `baseURI` makes relative URIs absolute.
   static std::unique_ptr<CPDFLinkAction> fromActionDict(const CPDFObject& action,
                                                         const std::optional<CPDFString>& baseURI);
-  // The file name of a file specification: a string, or a dictionary's Unix or F string;
-  // none otherwise ("Illegal file spec in link").
-  static std::optional<CPDFString> fileSpecName(const CPDFObject& spec);
+  // The file name a link names: a string, or a dictionary's Unix or F string;
+  // none otherwise ("Illegal file name in link").
+  static std::optional<CPDFString> linkedFileName(const CPDFObject& target);
 };
 
 // A destination given explicitly or by name.

@@ -78,7 +78,7 @@ TEST_F(LinkTest, BrokenLinksAreNotOk) {
       {"<< /Rect [0 0 1 1] /A << /S 5 >> >>", "Bad annotation action"},
       {"<< /Rect [0 0 1 1] /A << /S /URI /URI 5 >> >>", "Illegal URI-type link"},
       {"<< /Rect [0 0 1 1] /A << /S /Launch /Unix 5 >> >>", "Bad launch-type link action"},
-      {"<< /Rect [0 0 1 1] /A << /S /Launch /F 5 >> >>", "Illegal file spec in link"},
+      {"<< /Rect [0 0 1 1] /A << /S /Launch /F 5 >> >>", "Illegal file name in link"},
       {"<< /Rect [0 0 1 1] /A << /S /GoTo /D 5 >> >>", "Illegal annotation destination"},
       {"<< /Rect [0 0 1 1] /Dest [5 /Fit] >>", "Bad annotation destination"},
       {"<< /Rect [0 0 1 1] /Dest [1 0 R /Foo] >>", "Unknown annotation destination type"},
