@@ -23,35 +23,6 @@ bool UserBox::near(const UserBox& o, double tol) const {
          std::fabs(x1 - o.x1) <= tol && std::fabs(y1 - o.y1) <= tol;
 }
 
-std::vector<CorpusFile> corpusFiles() {
-  std::vector<CorpusFile> out;
-  std::ifstream in(corpusDir() / "MANIFEST.tsv");
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    std::string field;
-    while (std::getline(split, field, '\t')) {
-      fields.push_back(field);
-    }
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    auto get = [&](const char* name) {
-      for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-        if (header[i] == name) {
-          return fields[i];
-        }
-      }
-      return std::string();
-    };
-    out.push_back({get("path"), get("user_password"), get("owner_password")});
-  }
-  return out;
-}
-
 namespace {
 
 // The oracle's rows: every file's, or only those of the file whose rows start with
@@ -220,13 +191,6 @@ class CollectingDevice : public CPDFOutputDevice {
   }
 };
 
-std::optional<std::string> password(const std::string& value) {
-  if (value.empty() || value == "?") {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
   const CPDFLinkAction* action = link.action();
   if (action->kind() == CPDFLinkActionKind::URI) {
@@ -259,8 +223,8 @@ std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
 }  // namespace
 
 std::optional<FileFacts> engineFacts(const CorpusFile& file) {
-  CPDFDocument doc((corpusDir() / file.path).string(), password(file.ownerPassword),
-                   password(file.userPassword));
+  CPDFDocument doc((corpusDir() / file.path).string(), knownPassword(file.ownerPassword),
+                   knownPassword(file.userPassword));
   if (!doc.ok() || !doc.getCatalog()) {
     return std::nullopt;
   }

@@ -7,9 +7,10 @@
 
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/CorpusManifest.h"
 
 namespace qv::test {
 
@@ -48,14 +49,6 @@ struct FileFacts {
   std::string error;
   std::vector<PageFacts> pages;
 };
-
-// The manifest's files with their passwords, in manifest order.
-struct CorpusFile {
-  std::string path, userPassword, ownerPassword;
-};
-// How a test names its file in its output.
-inline void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.path; }
-std::vector<CorpusFile> corpusFiles();
 
 // The oracle's facts of every corpus file (run once per build and kept beside it).
 const std::map<std::string, FileFacts>& oracleFacts();

@@ -35,11 +35,16 @@ const std::map<std::string, std::string> kImageDifferences = {
      "open: some 1-bit images (Decode [1 0], inline data) are not placed; not yet investigated"},
 };
 
+// The engine's facts of `file`, or null when it does not open it (a failure when the file is
+// one the engine must open).
 const FileFacts* ours(const CorpusFile& file) {
   static std::map<std::string, std::optional<FileFacts>> cache;
   auto it = cache.find(file.path);
   if (it == cache.end()) {
     it = cache.emplace(file.path, test::engineFacts(file)).first;
+  }
+  if (!it->second && test::expectedToOpen(file)) {
+    ADD_FAILURE() << "the engine does not open " << file.path << ", which it must open";
   }
   return it->second ? &*it->second : nullptr;
 }
@@ -215,21 +220,15 @@ TEST_P(ContentOracle, Links) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ContentOracle, ::testing::ValuesIn(test::corpusFiles()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : info.param.path) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, ContentOracle, ::testing::ValuesIn(test::readCorpusManifest()),
+                         [](const auto& info) { return test::corpusTestName(info.param); });
 
 // The goals over the whole corpus, leaving out the files named above with their reasons
 // (both figures are printed).
 TEST(ContentOracleGoals, OverTheCorpus) {
   size_t glyphsTheirs = 0, glyphsFound = 0, pages = 0, samePages = 0;
   size_t allTheirs = 0, allFound = 0, allPages = 0, allSame = 0;
-  for (const CorpusFile& file : test::corpusFiles()) {
+  for (const CorpusFile& file : test::readCorpusManifest()) {
     const FileFacts* mine = ours(file);
     auto it = test::oracleFacts().find(file.path);
     if (!mine || it == test::oracleFacts().end() || !it->second.open ||
