@@ -77,6 +77,18 @@ TEST_F(ContentLimitsTest, SavesWithoutRestoreStopAtTheBound) {
             static_cast<size_t>(kMaxSaveDepth));
 }
 
+TEST_F(ContentLimitsTest, OperandsPastTheBoundAreDropped) {
+  // The operator is given the first kMaxOperands operands; each one more is dropped with a
+  // report, so a stream of numbers without an operator holds no more than that.
+  for (const int extra : {0, 1, 100000}) {
+    SCOPED_TRACE(extra);
+    ErrorLog log;
+    run(repeat("1 ", CPDFInterpreter::kMaxOperands + extra) + "re", "<< >>", "");
+    EXPECT_EQ(log.count("Too many args in content stream"), static_cast<size_t>(extra));
+    EXPECT_EQ(log.count("Wrong number (8) of args to 're' operator"), 1u);
+  }
+}
+
 TEST_F(ContentLimitsTest, PathPointsAreBounded) {
   ErrorLog log;
   CPDFPath path;
