@@ -68,6 +68,20 @@ TEST(LimitsIndex, EveryLimitIsIndexed) {
       defined.insert(args.substr(0, comma) + "." + args.substr(comma + 1));
     }
   }
+  // Every row of the table names at least one test of its bound.
+  const std::regex testName(R"(`[A-Z]\w*\.\w+`)");
+  int rows = 0;
+  for (size_t at = 0; at < index.size();) {
+    const size_t eol = std::min(index.find('\n', at), index.size());
+    const std::string line = index.substr(at, eol - at);
+    at = eol + 1;
+    if (line.rfind("| `k", 0) == 0) {
+      EXPECT_TRUE(std::regex_search(line, testName)) << "this row names no test: " << line;
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 20);  // the rows were found
+
   const std::regex named(R"(`([A-Z]\w*\.\w+)`)");
   int checked = 0;
   for (std::sregex_iterator it(index.begin(), index.end(), named), end; it != end; ++it) {
