@@ -112,6 +112,43 @@ TEST_F(FontTest, ToUnicodeStreamIsReadUpToItsBound) {
   }
 }
 
+TEST_F(FontTest, FontProgramIsReadUpToItsBound) {
+  // A Type 1 program whose FontName line ends on the last byte the bound lets through, then
+  // one byte later: the name loses its last letter at the cut.
+  const std::string nameLine = "\n/FontName /AB";
+  for (const size_t size : {kMaxFontProgramBytes, kMaxFontProgramBytes + 1}) {
+    SCOPED_TRACE(size);
+    xref_.setStream(9, "", "%" + std::string(size - 1 - nameLine.size(), 'x') + nameLine);
+    auto font = make(
+        "<< /Subtype /Type1 /BaseFont /Base /FontDescriptor << /FontName /Base /FontFile 9 0 R "
+        ">> >>");
+    ASSERT_TRUE(font && font->isOk());
+    EXPECT_EQ(font->embeddedFontName(), size == kMaxFontProgramBytes ? "AB" : "A");
+  }
+  xref_.setStream(9, "", "");
+}
+
+TEST_F(FontTest, CIDToGIDMapIsReadUpToItsBound) {
+  // Two bytes per CID up to CID 65535; bytes past the bound name no CID and are not read.
+  for (const size_t size : {kMaxCIDToGIDBytes - 2, kMaxCIDToGIDBytes, kMaxCIDToGIDBytes + 2}) {
+    SCOPED_TRACE(size);
+    std::string map(size, '\0');
+    map[size - 2] = '\x12';
+    map[size - 1] = '\x34';
+    xref_.setStream(7, "", map);
+    auto font = make(
+        "<< /Subtype /Type0 /BaseFont /C /Encoding /Identity-H /DescendantFonts [ << /Subtype "
+        "/CIDFontType2 /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+        "/CIDToGIDMap 7 0 R >> ] >>");
+    ASSERT_TRUE(font && font->isOk());
+    const auto* cid = dynamic_cast<const CPDFCIDFont*>(font.get());
+    ASSERT_NE(cid, nullptr);
+    const std::vector<uint16_t>& gids = cid->cidToGid();
+    EXPECT_EQ(gids.size(), std::min(size, kMaxCIDToGIDBytes) / 2);
+    EXPECT_EQ(gids.back(), size <= kMaxCIDToGIDBytes ? 0x1234 : 0);
+  }
+}
+
 TEST_F(FontTest, AliasesAndStandardMetrics) {
   auto font = make("<< /Subtype /TrueType /BaseFont /Arial,Bold >>");
   EXPECT_EQ(font->name(), "Helvetica-Bold");
