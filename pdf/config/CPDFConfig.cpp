@@ -150,6 +150,7 @@ void CPDFConfig::addBuiltInTables() {
       macRomanReverseMap_.add(macRoman[code], static_cast<uint32_t>(code));
     }
   }
+  nameToUnicode_.reserve(builtInGlyphNames().size());
   for (const GlyphName& glyph : builtInGlyphNames()) {
     nameToUnicode_.add(glyph.name, glyph.unicode);
   }
