@@ -15,6 +15,7 @@ namespace {
 
 using test::CorpusFile;
 using test::FileFacts;
+using test::PageFacts;
 
 // Files the oracle itself cannot read, with why.
 const std::map<std::string, std::string> kOracleFailures = {
@@ -148,17 +149,25 @@ TEST_P(ContentOracle, Glyphs) {
     GTEST_SKIP() << "not compared (see above, or the engine does not open the file)";
   }
   size_t all = 0, found = 0;
+  std::string misses;  // the first characters not found, with what the engine has nearest
   for (size_t p = 0; p < mine_->pages.size(); ++p) {
     all += other_->pages[p].glyphs.size();
-    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0);
+    std::vector<PageFacts::Glyph> missed;
+    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0, &missed);
+    for (size_t i = 0; i < missed.size() && misses.size() < 2000; ++i) {
+      char text[100];
+      std::snprintf(text, sizeof text, "  page %zu: U+%04X at %.2f %.2f; engine: ", p + 1,
+                    missed[i].code, missed[i].x, missed[i].y);
+      misses += text + test::nearestGlyph(missed[i], mine_->pages[p].glyphs) + "\n";
+    }
   }
   RecordProperty("glyphs", std::to_string(found) + "/" + std::to_string(all));
   if (!kGlyphDifferences.count(GetParam().path)) {
-    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found";
+    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found:\n" << misses;
   }
   if (all > 0) {
-    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n", GetParam().path.c_str(), found, all,
-                100.0 * found / all);
+    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n%s", GetParam().path.c_str(), found, all,
+                100.0 * found / all, found < all * 0.99 ? misses.c_str() : "");
   }
 }
 
