@@ -219,6 +219,21 @@ TEST_F(FontTest, CIDFontWithEmbeddedCMap) {
   EXPECT_EQ(cids, (std::vector<uint32_t>{0, 68, 7, 78}));
 }
 
+// An embedded CMap is read up to kMaxEmbeddedCMapBytes: an entry past the bound is never read.
+TEST_F(FontTest, EmbeddedCMapIsReadUpToItsBound) {
+  const std::string entry = "1 begincidchar <41> 9 endcidchar\n";
+  for (size_t padding : {size_t{1000}, kMaxEmbeddedCMapBytes}) {
+    xref_.setStream(7, "/Type /CMap", std::string(padding, ' ') + entry);
+    auto font = make(
+        "<< /Subtype /Type0 /Encoding 7 0 R /DescendantFonts [ << /Subtype /CIDFontType2 "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> >> ] >>");
+    ASSERT_TRUE(font && font->isOk());
+    std::vector<CPDFChar> chars = show(*font, "A");
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].code, padding < kMaxEmbeddedCMapBytes ? 9u : 0u) << padding;
+  }
+}
+
 TEST_F(FontTest, CIDFontFailures) {
   struct Case {
     const char* dict;
