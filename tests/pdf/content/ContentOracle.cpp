@@ -11,6 +11,7 @@
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
+#include "pdf/fonts/LegacyCodePage.h"
 #include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
@@ -243,6 +244,14 @@ std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
 
 }  // namespace
 
+// Files whose text is double-byte text in simple fonts that are not embedded: they are read
+// with the legacy code page a user would set for them (the default, Windows-1252, reads each
+// byte as a character).
+const std::map<std::string, LegacyCodePage> kCodePages = {
+    // GBK bytes shown in a TrueType font named in GBK and declared WinAnsiEncoding.
+    {"filters/pdfjs-SimFang-variant.pdf", LegacyCodePage::kGBK},
+};
+
 std::optional<FileFacts> engineFacts(const CorpusFile& file) {
   CPDFDocument doc((corpusDir() / file.path).string(), password(file.ownerPassword),
                    password(file.userPassword));
@@ -255,6 +264,9 @@ std::optional<FileFacts> engineFacts(const CorpusFile& file) {
   context.xref = doc.getXRef();
   context.fonts.xref = doc.getXRef();
   context.fonts.config = &config;
+  if (auto page = kCodePages.find(file.path); page != kCodePages.end()) {
+    context.fonts.codePage = page->second;
+  }
   FileFacts facts;
   facts.open = true;
   CPDFCatalog& catalog = *doc.getCatalog();
