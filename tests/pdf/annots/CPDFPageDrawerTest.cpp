@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/core/CPDFFile.h"
 #include "pdf/document/CPDFCatalog.h"
@@ -63,6 +65,27 @@ TEST(PageDrawer, ContentsLinksAndAnnotationsInOrder) {
                          "link 10 10 20 20 kind 3", "flush", "save", "cm 2 0 0 2 50 50",
                          "clip m 0 0 l 10 0 l 10 5 l 0 5 l 0 0 h bounds 50 40 70 50",
                          "fill m 0 0 l 10 0 l 10 5 l 0 5 l 0 0 h", "restore", "flush", "endPage"}));
+}
+
+// An appearance's box, carried by its matrix, is fitted onto the annotation's rectangle
+// corner to corner, whether or not the box starts at the origin or the matrix turns it.
+TEST(PageDrawer, AppearanceBoxIsFittedToTheRectangle) {
+  struct Case {
+    const char* form;
+    const char* cm;
+  } cases[] = {
+      {"/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"/BBox [0 -5 10 5]", "cm 2 0 0 1 50 55"},
+      {"/BBox [0 0 10 5] /Matrix [0 1 -1 0 0 0]", "cm 0 1 -4 0 70 50"},
+  };
+  for (const Case& c : cases) {
+    Lines lines =
+        drawFirstPage("/Annots [4 0 R]",
+                      {"<< /Type /Annot /Subtype /Square /Rect [50 50 70 60] /AP << /N 5 0 R >> >>",
+                       test::PdfFixture::stream(c.form, "")},
+                      0, false);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.cm), lines.end()) << c.form;
+  }
 }
 
 TEST(PageDrawer, NoLinkListNoContentsAndRotation) {

@@ -11,6 +11,7 @@
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
+#include "pdf/fonts/LegacyCodePage.h"
 #include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
@@ -119,12 +120,14 @@ class CollectingDevice : public CPDFOutputDevice {
     addPath('c', s);
   }
   void eoClipToPath(const CPDFGraphicsState& s) override { addPath('c', s); }
-  void showGlyph(const CPDFGraphicsState& s, double x, double y, double, double, double, double,
-                 uint32_t, std::span<const char16_t> unicode, int32_t) override {
+  void showGlyph(const CPDFGraphicsState& s, double x, double y, double, double, double originX,
+                 double originY, uint32_t, std::span<const char16_t> unicode, int32_t) override {
     // One entry per Unicode value, all at the glyph's origin, as PyMuPDF lists the parts of
-    // a ligature or of a decomposed character.
+    // a ligature or of a decomposed character. The glyph is drawn from the current point less
+    // the origin offset (not zero in vertical writing, where the current point is the glyph's
+    // vertical origin, above its middle).
     double ux, uy;
-    toUser(s, x, y, ux, uy);
+    toUser(s, x - originX, y - originY, ux, uy);
     if (unicode.empty()) {
       facts.glyphs.push_back({0, ux, uy});
     }
@@ -222,6 +225,14 @@ std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
 
 }  // namespace
 
+// Files whose text is double-byte text in simple fonts that are not embedded: they are read
+// with the legacy code page a user would set for them (the default, Windows-1252, reads each
+// byte as a character).
+const std::map<std::string, LegacyCodePage> kCodePages = {
+    // GBK bytes shown in a TrueType font named in GBK and declared WinAnsiEncoding.
+    {"filters/pdfjs-SimFang-variant.pdf", LegacyCodePage::kGBK},
+};
+
 std::optional<FileFacts> engineFacts(const CorpusFile& file) {
   CPDFDocument doc((corpusDir() / file.path).string(), knownPassword(file.ownerPassword),
                    knownPassword(file.userPassword));
@@ -234,6 +245,9 @@ std::optional<FileFacts> engineFacts(const CorpusFile& file) {
   context.xref = doc.getXRef();
   context.fonts.xref = doc.getXRef();
   context.fonts.config = &config;
+  if (auto page = kCodePages.find(file.path); page != kCodePages.end()) {
+    context.fonts.codePage = page->second;
+  }
   FileFacts facts;
   facts.open = true;
   CPDFCatalog& catalog = *doc.getCatalog();
@@ -255,7 +269,8 @@ std::optional<FileFacts> engineFacts(const CorpusFile& file) {
 }
 
 size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
-                   const std::vector<PageFacts::Glyph>& ours, double tol) {
+                   const std::vector<PageFacts::Glyph>& ours, double tol,
+                   std::vector<PageFacts::Glyph>* missed) {
   std::multimap<uint32_t, const PageFacts::Glyph*> byCode;
   for (const auto& g : ours) {
     byCode.emplace(g.code, &g);
@@ -264,15 +279,37 @@ size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
   for (const auto& g : theirs) {
     // A character without a Unicode value is U+FFFD for PyMuPDF and 0 for the engine.
     auto [lo, hi] = byCode.equal_range(g.code == 0xFFFD ? 0 : g.code);
-    for (auto it = lo; it != hi; ++it) {
+    bool hit = false;
+    for (auto it = lo; it != hi && !hit; ++it) {
       if (std::fabs(it->second->x - g.x) <= tol && std::fabs(it->second->y - g.y) <= tol) {
-        ++found;
+        hit = true;
         byCode.erase(it);
-        break;
       }
+    }
+    found += hit;
+    if (!hit && missed) {
+      missed->push_back(g);
     }
   }
   return found;
+}
+
+std::string nearestGlyph(const PageFacts::Glyph& g, const std::vector<PageFacts::Glyph>& ours) {
+  const PageFacts::Glyph* best = nullptr;
+  double bestDistance = 0;
+  for (const auto& o : ours) {
+    double d = std::hypot(o.x - g.x, o.y - g.y);
+    if (!best || d < bestDistance) {
+      best = &o;
+      bestDistance = d;
+    }
+  }
+  char text[160];
+  if (!best) {
+    return "nothing";
+  }
+  std::snprintf(text, sizeof text, "U+%04X at %.2f %.2f", best->code, best->x, best->y);
+  return text;
 }
 
 }  // namespace qv::test

@@ -59,8 +59,13 @@ const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path);
 // The engine's facts of `file`; none when the engine does not open it.
 std::optional<FileFacts> engineFacts(const CorpusFile& file);
 
-// Glyphs of `theirs` found in `ours` with the same Unicode and an origin within `tol`.
+// Glyphs of `theirs` found in `ours` with the same Unicode and an origin within `tol`; the
+// ones not found are added to `missed` when given.
 size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
-                   const std::vector<PageFacts::Glyph>& ours, double tol);
+                   const std::vector<PageFacts::Glyph>& ours, double tol,
+                   std::vector<PageFacts::Glyph>* missed = nullptr);
+
+// What the engine has nearest to `g` (its Unicode and origin), for messages.
+std::string nearestGlyph(const PageFacts::Glyph& g, const std::vector<PageFacts::Glyph>& ours);
 
 }  // namespace qv::test

@@ -15,6 +15,7 @@ namespace {
 
 using test::CorpusFile;
 using test::FileFacts;
+using test::PageFacts;
 
 // Files the oracle itself cannot read, with why.
 const std::map<std::string, std::string> kOracleFailures = {
@@ -67,26 +68,27 @@ const FileFacts* theirs(const CorpusFile& file) {
   return &it->second;
 }
 
-// Files whose glyphs differ from PyMuPDF's for a reason outside the interpreter (the glyph
-// positions agree; the Unicode values come from the font code and the character maps).
+// Files whose glyphs differ from PyMuPDF's for a reason that is PyMuPDF's or the file's, not
+// the engine's.
 const std::map<std::string, std::string> kGlyphDifferences = {
-    {"fonts/pdfjs-Type3WordSpacing.pdf",
-     "Type 3 glyph names (square, triagup) that MuPDF maps through its own extended glyph "
-     "list; the font code maps Adobe's glyph list only and gives no Unicode"},
-    {"fonts/pdfjs-simpletype3font.pdf", "as above: Type 3 glyph names outside Adobe's list"},
-    {"fonts/pdfjs-vertical.pdf", "vertical CJK text: Unicode from the CID font's collection"},
-    {"fonts/pdfjs-issue6387.pdf", "CID font whose Unicode comes from a predefined CMap"},
-    {"fonts/pdfjs-noembed-sjis.pdf", "Shift-JIS CMap of a font not embedded"},
-    {"fonts/pdfjs-noembed-identity.pdf", "Identity CMap of a font not embedded"},
-    {"fonts/pdfjs-issue3521.pdf", "CID font, Unicode from the character collection"},
-    {"fonts/pdfjs-issue8372.pdf", "CID font, Unicode from the character collection"},
-    {"fonts/pdfjs-issue11768_reduced.pdf", "CID font, Unicode from the character collection"},
-    {"filters/pdfjs-SimFang-variant.pdf", "CID font, Unicode from the character collection"},
-    {"damaged/qpdf-bad22.pdf", "damaged file: the engine's repair reads no page content"},
-    // Not yet explained; came in when cross-reference streams and crypt filters were merged.
+    {"damaged/qpdf-bad22.pdf",
+     "damaged file: the page's Contents entry is not a stream or an array of streams (a "
+     "broken reference); MuPDF's repair finds the content stream by scanning, the engine "
+     "draws an empty page"},
     {"encrypted/qpdf-nontrivial-crypt-filter.pdf",
-     "open: 6 of 27 characters found; content under a non-default crypt filter, not yet "
-     "investigated"},
+     "the attachment annotation's appearance stream selects /F1 but has no font resources: "
+     "the engine takes F1 (Helvetica) from the page's resources, MuPDF a fallback font of "
+     "its own whose widths differ, so the characters drift apart after the first ones"},
+    {"filters/pdfjs-SimFang-variant.pdf",
+     "GBK bytes shown in a TrueType font that is not embedded, named in GBK and declared "
+     "WinAnsiEncoding: they read as Chinese only under a double-byte legacy code page, so the "
+     "comparison reads this file under GBK (kCodePages in ContentOracle.cpp); under the "
+     "default, Windows-1252, 11 of 23 characters are Latin letters"},
+    {"fonts/pdfjs-issue11768_reduced.pdf",
+     "the string starts with the bytes E0 E0 E0, which break off the embedded CMap's "
+     "three-byte codespace range: the engine reads them as one code of CID 0 that advances "
+     "by the default width, as the PDF standard says; MuPDF gives them no advance, so its "
+     "two characters sit one width to the left of the engine's"},
 };
 
 // Files whose paths differ from mutool trace's for a reason outside the interpreter.
@@ -151,17 +153,25 @@ TEST_P(ContentOracle, Glyphs) {
     GTEST_SKIP() << "not compared (see above, or the engine does not open the file)";
   }
   size_t all = 0, found = 0;
+  std::string misses;  // the first characters not found, with what the engine has nearest
   for (size_t p = 0; p < mine_->pages.size(); ++p) {
     all += other_->pages[p].glyphs.size();
-    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0);
+    std::vector<PageFacts::Glyph> missed;
+    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0, &missed);
+    for (size_t i = 0; i < missed.size() && misses.size() < 2000; ++i) {
+      char text[100];
+      std::snprintf(text, sizeof text, "  page %zu: U+%04X at %.2f %.2f; engine: ", p + 1,
+                    missed[i].code, missed[i].x, missed[i].y);
+      misses += text + test::nearestGlyph(missed[i], mine_->pages[p].glyphs) + "\n";
+    }
   }
   RecordProperty("glyphs", std::to_string(found) + "/" + std::to_string(all));
   if (!kGlyphDifferences.count(GetParam().path)) {
-    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found";
+    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found:\n" << misses;
   }
   if (all > 0) {
-    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n", GetParam().path.c_str(), found, all,
-                100.0 * found / all);
+    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n%s", GetParam().path.c_str(), found, all,
+                100.0 * found / all, found < all * 0.99 ? misses.c_str() : "");
   }
 }
 
@@ -261,15 +271,18 @@ TEST(ContentOracleGoals, OverTheCorpus) {
   ASSERT_GT(glyphsTheirs, 0u);
   ASSERT_GT(pages, 0u);
   double glyphs = 100.0 * glyphsFound / glyphsTheirs;
+  double allGlyphs = 100.0 * allFound / allTheirs;
   double paths = 100.0 * samePages / pages;
   std::printf(
-      "glyphs found: %zu of %zu (%.2f %%); pages with the same paths: %zu of %zu "
-      "(%.2f %%)\n",
-      glyphsFound, glyphsTheirs, glyphs, samePages, pages, paths);
-  // The goals are 99.5 % of the characters and 98 % of the pages; today's figures (99.32 %
-  // and 96.6 %) fall short, mostly on one document (GeoTopo: shading patterns and Unicode
-  // values of its fonts). These floors keep what is reached from slipping back.
-  EXPECT_GE(glyphs, 99.3);
+      "glyphs found: %zu of %zu (%.2f %%), over every compared file %zu of %zu (%.2f %%); "
+      "pages with the same paths: %zu of %zu (%.2f %%), over every file %zu of %zu\n",
+      glyphsFound, glyphsTheirs, glyphs, allFound, allTheirs, allGlyphs, samePages, pages, paths,
+      allSame, allPages);
+  // The goals are 99.5 % of the characters (met with and without the files named above) and
+  // 98 % of the pages; today's path figure (96.9 %) falls short, mostly on one document
+  // (GeoTopo: shading patterns). Its floor keeps what is reached from slipping back.
+  EXPECT_GE(glyphs, 99.5);
+  EXPECT_GE(allGlyphs, 99.5);
   EXPECT_GE(paths, 96.5);
 }
 

@@ -234,6 +234,43 @@ TEST_F(FontTest, CIDFontWidthsAndUnicode) {
   EXPECT_NEAR(chars[1].originY, 0.88, 1e-9);
 }
 
+// An Encoding may be an embedded CMap stream. A code that starts a codespace range but breaks off
+// takes that range's length.
+TEST_F(FontTest, CIDFontWithEmbeddedCMap) {
+  xref_.setStream(7, "/Type /CMap /CMapName /Mine",
+                  "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                  "2 begincodespacerange <00> <7f> <e08080> <efbfbf> endcodespacerange\n"
+                  "1 begincidrange <5d> <7b> 62 endcidrange\n"
+                  "1 begincidchar <e18081> 7 endcidchar endcmap\n");
+  xref_.set(8,
+            "<< /Subtype /Type0 /Encoding 7 0 R /DescendantFonts [ << /Subtype /CIDFontType2 "
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> /DW 500 >> ] >>");
+  CPDFObject dict = xref_.fetchObject(8, 0);
+  auto font = CPDFFont::makeFont(context_, "F1", {8, 0}, *dict.getDict());
+  ASSERT_TRUE(font && font->isOk());
+  std::vector<CPDFChar> chars = show(*font, "\xe0\xe0\xe0\x63\xe1\x80\x81\x6d");
+  std::vector<uint32_t> cids;
+  for (const CPDFChar& c : chars) {
+    cids.push_back(c.code);
+  }
+  EXPECT_EQ(cids, (std::vector<uint32_t>{0, 68, 7, 78}));
+}
+
+// An embedded CMap is read up to kMaxEmbeddedCMapBytes: an entry past the bound is never read.
+TEST_F(FontTest, EmbeddedCMapIsReadUpToItsBound) {
+  const std::string entry = "1 begincidchar <41> 9 endcidchar\n";
+  for (size_t padding : {size_t{1000}, kMaxEmbeddedCMapBytes}) {
+    xref_.setStream(7, "/Type /CMap", std::string(padding, ' ') + entry);
+    auto font = make(
+        "<< /Subtype /Type0 /Encoding 7 0 R /DescendantFonts [ << /Subtype /CIDFontType2 "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> >> ] >>");
+    ASSERT_TRUE(font && font->isOk());
+    std::vector<CPDFChar> chars = show(*font, "A");
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].code, padding < kMaxEmbeddedCMapBytes ? 9u : 0u) << padding;
+  }
+}
+
 TEST_F(FontTest, CIDFontFailures) {
   struct Case {
     const char* dict;
