@@ -109,13 +109,26 @@ size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::str
     ++*compared;
     const auto& x = a.pages[p].paths;
     const auto& y = b.pages[p].paths;
-    bool ok = x.size() == y.size();
-    for (size_t i = 0; ok && i < x.size(); ++i) {
-      ok = x[i].box.near(y[i].box, 1.0);
+    size_t i = 0;
+    while (i < x.size() && i < y.size() && x[i].kind == y[i].kind && x[i].box.near(y[i].box, 1.0)) {
+      ++i;
     }
+    const bool ok = i == x.size() && i == y.size();
     same += ok;
     if (!ok && !path.empty()) {
-      std::printf("paths %s page %zu: %zu, oracle %zu\n", path.c_str(), p + 1, x.size(), y.size());
+      std::printf("paths %s page %zu: %zu, oracle %zu; first difference at path %zu", path.c_str(),
+                  p + 1, x.size(), y.size(), i);
+      auto show = [](const char* who, const test::PageFacts::Path& d) {
+        std::printf("; %s %c %.2f %.2f %.2f %.2f", who, d.kind, d.box.x0, d.box.y0, d.box.x1,
+                    d.box.y1);
+      };
+      if (i < x.size()) {
+        show("engine", x[i]);
+      }
+      if (i < y.size()) {
+        show("oracle", y[i]);
+      }
+      std::printf("\n");
     }
   }
   return same;

@@ -13,7 +13,9 @@ y upwards), so they compare with the engine whatever the page box or rotation:
                                 ("page:N" 1-based, "uri:..." or "other")
   path S page                   a fill_shade element of mutool trace (a shading)
   path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
-                                mutool trace: the box of its points
+                                mutool trace: the box of its points (paths inside tiling
+                                pattern cells, and fills and strokes of move-to points
+                                only, are left out: see trace_paths)
 """
 import csv
 import os
@@ -42,12 +44,16 @@ def trace_paths(path, pages, out, password):
     root = ET.fromstring(data)
     for number, page in enumerate(root.iter("page"), 1):
         to_user = pages[number - 1] if number <= len(pages) else fitz.Identity
-        for element in page.iter():
+        for element in page_elements(page):
             if element.tag == "fill_shade":
                 out.append("S\t%d" % number)
                 continue
             kind = {"fill_path": "f", "stroke_path": "s", "clip_path": "c"}.get(element.tag)
             if kind is None:
+                continue
+            # A filled or stroked path made only of move-to points has no segment and
+            # paints nothing; MuPDF still hands it to the device, the engine does not.
+            if kind != "c" and all(op.tag == "moveto" for op in element):
                 continue
             m = fitz.Matrix(*[float(v) for v in element.get("transform").split()])
             points = []
@@ -63,6 +69,16 @@ def trace_paths(path, pages, out, password):
                 r |= p
             r = user_rect(r, to_user)
             out.append("P\t%d\t%s\t%.3f\t%.3f\t%.3f\t%.3f" % (number, kind, r.x0, r.y0, r.x1, r.y1))
+
+
+def page_elements(element):
+    """The trace elements of a page in order, leaving out the content of tiling pattern
+    cells: mutool traces a cell once, in pattern space, inside a tile element, where the
+    engine draws the cell at every step of the pattern (see CollectingDevice)."""
+    for child in element:
+        yield child
+        if child.tag != "tile":
+            yield from page_elements(child)
 
 
 def main():
