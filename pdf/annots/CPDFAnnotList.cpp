@@ -10,10 +10,15 @@ namespace qv {
 
 namespace {
 
+// Annotation flags that keep an annotation off the screen: Hidden and NoView.
+constexpr int kFlagHidden = 1 << 1;
+constexpr int kFlagNoView = 1 << 5;
+
 bool isDrawableSubtype(const std::string& s) {
   static constexpr std::string_view kDrawable[] = {
-      "Widget",    "Ink",      "Line", "Square", "Circle", "Highlight",     "StrikeOut",
-      "Underline", "FreeText", "Text", "Sound",  "Stamp",  "FileAttachment"};
+      "Widget",   "Ink",       "Line",      "Square",    "Circle",         "Polygon",
+      "PolyLine", "Highlight", "StrikeOut", "Underline", "Squiggly",       "Caret",
+      "FreeText", "Text",      "Sound",     "Stamp",     "FileAttachment", "Watermark"};
   return std::find(std::begin(kDrawable), std::end(kDrawable), s) != std::end(kDrawable);
 }
 
@@ -44,6 +49,10 @@ CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
     }
     CPDFObject subtype = dict.dictLookup("Subtype");
     if (!subtype.isName() || !isDrawableSubtype(subtype.getName())) {
+      continue;
+    }
+    CPDFObject flags = dict.dictLookup("F");
+    if (flags.isInt() && (flags.getInt() & (kFlagHidden | kFlagNoView)) != 0) {
       continue;
     }
     CPDFObject ap = dict.dictLookup("AP");
