@@ -59,11 +59,13 @@ CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
     if (!ap.isDict()) {
       continue;
     }
+    // AS picks a state when N is a dictionary of states; a single appearance stream is
+    // drawn whatever AS says.
     CPDFObject as = dict.dictLookup("AS");
+    CPDFObject n = ap.dictLookup("N");
     CPDFObject appearance;
-    if (as.isName()) {
-      CPDFObject n = ap.dictLookup("N");
-      if (!n.isDict()) {
+    if (n.isDict()) {
+      if (!as.isName()) {
         continue;
       }
       appearance = n.dictLookupRaw(as.getName());

@@ -85,6 +85,8 @@ TEST(PageDrawer, AnnotationAppearances) {
       {"hidden", "/Subtype /Square /F 2", "/BBox [0 0 10 5]", nullptr},
       {"not for viewing", "/Subtype /Square /F 36", "/BBox [0 0 10 5]", nullptr},
       {"popup", "/Subtype /Popup", "/BBox [0 0 10 5]", nullptr},
+      {"a state name beside a single appearance stream", "/Subtype /Widget /AS /Off",
+       "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
   };
   for (const Case& c : cases) {
     Lines lines =

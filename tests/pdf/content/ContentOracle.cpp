@@ -99,6 +99,8 @@ const std::map<std::string, FileFacts>& oracleFacts() {
         p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
       } else if (tag == "S") {
         p.shaded = true;
+      } else if (tag == "A") {
+        p.madeAppearances = true;
       } else if (tag == "P") {
         p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
       }

@@ -90,18 +90,27 @@ const std::map<std::string, std::string> kGlyphDifferences = {
 const std::map<std::string, std::string> kPathDifferences = {
     {"annotations-forms/pypdf-annotated_pdf.pdf",
      "MuPDF makes appearances for annotations that have none; the engine draws only the "
-     "appearance streams a file gives"},
-    {"graphics/pdfjs-pattern_text_embedded_font.pdf",
-     "text filled with a pattern: MuPDF traces the pattern cells clipped by the glyphs"},
-    {"filters/pdfjs-SimFang-variant.pdf", "MuPDF clips to a glyph outline of a Type 3 font"},
+     "appearance streams a file gives. These annotations are written inline in Annots, so "
+     "the oracle cannot tell which it made (see made_appearance in content_oracle.py)"},
+    {"filters/pdfjs-SimFang-variant.pdf",
+     "a Type 3 glyph procedure fills a path; MuPDF runs the procedure and traces the fill, the "
+     "engine never runs Type 3 glyph procedures (their characters reach the device as glyphs)"},
 };
 
-// Pages whose paths match the oracle's: the same number, each box within 1 point. Pages on
-// which mutool traced a shading are left out: it traces one fill_shade where the engine
-// paints an axial shading as bands of solid fills, and other shadings not at all.
+// Pages whose paths match the oracle's: the same paths in the same order, each of the same
+// kind with a box within 1 point. Two rules for how MuPDF traces:
+// - Pages on which mutool traced a shading are left out: it traces one fill_shade where the
+//   engine paints an axial shading as bands of solid fills, and other shadings not at all.
+// - On a page where MuPDF drew an annotation with an appearance it made itself (the file
+//   has none for it; the engine draws only the appearance streams a file holds), the
+//   oracle's extra paths are allowed: the engine's paths must all be found among the
+//   oracle's, in order.
 size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::string& path,
                           size_t* compared) {
-  size_t same = 0;
+  auto same = [](const test::PageFacts::Path& m, const test::PageFacts::Path& o) {
+    return m.kind == o.kind && m.box.near(o.box, 1.0);
+  };
+  size_t matching = 0;
   for (size_t p = 0; p < a.pages.size(); ++p) {
     if (b.pages[p].shaded) {
       continue;
@@ -110,11 +119,19 @@ size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::str
     const auto& x = a.pages[p].paths;
     const auto& y = b.pages[p].paths;
     size_t i = 0;
-    while (i < x.size() && i < y.size() && x[i].kind == y[i].kind && x[i].box.near(y[i].box, 1.0)) {
-      ++i;
+    bool ok;
+    if (b.pages[p].madeAppearances) {
+      for (size_t j = 0; i < x.size() && j < y.size(); ++j) {
+        i += same(x[i], y[j]);
+      }
+      ok = i == x.size();
+    } else {
+      while (i < x.size() && i < y.size() && same(x[i], y[i])) {
+        ++i;
+      }
+      ok = i == x.size() && i == y.size();
     }
-    const bool ok = i == x.size() && i == y.size();
-    same += ok;
+    matching += ok;
     if (!ok && !path.empty()) {
       std::printf("paths %s page %zu: %zu, oracle %zu; first difference at path %zu", path.c_str(),
                   p + 1, x.size(), y.size(), i);
@@ -125,13 +142,13 @@ size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::str
       if (i < x.size()) {
         show("engine", x[i]);
       }
-      if (i < y.size()) {
+      if (i < y.size() && !b.pages[p].madeAppearances) {
         show("oracle", y[i]);
       }
       std::printf("\n");
     }
   }
-  return same;
+  return matching;
 }
 
 class ContentOracle : public ::testing::TestWithParam<CorpusFile> {
@@ -282,11 +299,13 @@ TEST(ContentOracleGoals, OverTheCorpus) {
       "glyphs found: %zu of %zu (%.2f %%); pages with the same paths: %zu of %zu "
       "(%.2f %%)\n",
       glyphsFound, glyphsTheirs, glyphs, samePages, pages, paths);
-  // The goals are 99.5 % of the characters and 98 % of the pages; today's figures (99.32 %
-  // and 96.6 %) fall short, mostly on one document (GeoTopo: shading patterns and Unicode
-  // values of its fonts). These floors keep what is reached from slipping back.
+  // The goals are 99.5 % of the characters and 98 % of the pages. The glyph figure (99.32 %)
+  // falls short, mostly on one document (GeoTopo: Unicode values of its fonts); its floor
+  // keeps what is reached from slipping back. The path goal holds: every compared page
+  // matched when it was last raised (723 of 723), and the floor allows one page to slip.
   EXPECT_GE(glyphs, 99.3);
-  EXPECT_GE(paths, 96.5);
+  EXPECT_GE(paths, 98.0) << "the goal: 98 % of the pages with the same paths";
+  EXPECT_GE(paths, 99.8);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ y upwards), so they compare with the engine whatever the page box or rotation:
   path L page x0 y0 x1 y1 tgt   a link of page.get_links(): its box and target
                                 ("page:N" 1-based, "uri:..." or "other")
   path S page                   a fill_shade element of mutool trace (a shading)
+  path A page                   an annotation on the page that MuPDF draws with an appearance
+                                the file does not hold (see made_appearance)
   path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
                                 mutool trace: the box of its points (paths inside tiling
                                 pattern cells, and fills and strokes of move-to points
@@ -81,6 +83,27 @@ def page_elements(element):
             yield from page_elements(child)
 
 
+def made_appearance(document, xref):
+    """Whether MuPDF draws the annotation with an appearance it makes itself: one that is
+    shown (not Link or Popup, neither Hidden nor NoView) and has no appearance stream in the
+    file (none in AP/N, or AS names a state that AP/N lacks). The engine draws only the
+    appearance streams a file holds. Annotations written inline in Annots have no object
+    number to inspect and are not reported."""
+    if xref <= 0:
+        return False
+    if document.xref_get_key(xref, "Subtype")[1] in ("/Link", "/Popup"):
+        return False
+    flags = document.xref_get_key(xref, "F")
+    if flags[0] == "int" and int(flags[1]) & (2 | 32):
+        return False
+    state = document.xref_get_key(xref, "AS")
+    normal = document.xref_get_key(xref, "AP/N")
+    if normal[0] == "dict":
+        return state[0] != "name" or document.xref_get_key(
+            xref, "AP/N/" + state[1][1:])[0] != "xref"
+    return normal[0] != "xref"
+
+
 def main():
     folder = sys.argv[1]
     with open(os.path.join(folder, "MANIFEST.tsv"), newline="") as f:
@@ -113,6 +136,8 @@ def main():
                 unrotated = ~to_page
                 rotated = ~(to_page * page.rotation_matrix)
                 pages.append(rotated)
+                if any(made_appearance(document, xref) for xref, _, _ in page.annot_xrefs()):
+                    lines.append("A\t%d" % n)
                 for span in page.get_texttrace():
                     for ch in span["chars"]:
                         p = fitz.Point(ch[2]) * unrotated
