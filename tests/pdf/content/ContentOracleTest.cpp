@@ -88,10 +88,6 @@ const std::map<std::string, std::string> kGlyphDifferences = {
 
 // Files whose paths differ from mutool trace's for a reason outside the interpreter.
 const std::map<std::string, std::string> kPathDifferences = {
-    {"annotations-forms/pypdf-annotated_pdf.pdf",
-     "MuPDF makes appearances for annotations that have none; the engine draws only the "
-     "appearance streams a file gives. These annotations are written inline in Annots, so "
-     "the oracle cannot tell which it made (see made_appearance in content_oracle.py)"},
     {"filters/pdfjs-SimFang-variant.pdf",
      "a Type 3 glyph procedure fills a path; MuPDF runs the procedure and traces the fill, the "
      "engine never runs Type 3 glyph procedures (their characters reach the device as glyphs)"},
@@ -302,7 +298,7 @@ TEST(ContentOracleGoals, OverTheCorpus) {
   // The goals are 99.5 % of the characters and 98 % of the pages. The glyph figure (99.32 %)
   // falls short, mostly on one document (GeoTopo: Unicode values of its fonts); its floor
   // keeps what is reached from slipping back. The path goal holds: every compared page
-  // matched when it was last raised (723 of 723), and the floor allows one page to slip.
+  // matched when it was last raised (724 of 724), and the floor allows one page to slip.
   EXPECT_GE(glyphs, 99.3);
   EXPECT_GE(paths, 98.0) << "the goal: 98 % of the pages with the same paths";
   EXPECT_GE(paths, 99.8);

@@ -13,7 +13,7 @@ y upwards), so they compare with the engine whatever the page box or rotation:
                                 ("page:N" 1-based, "uri:..." or "other")
   path S page                   a fill_shade element of mutool trace (a shading)
   path A page                   an annotation on the page that MuPDF draws with an appearance
-                                the file does not hold (see made_appearance)
+                                the file does not hold (see shown_without_appearance)
   path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
                                 mutool trace: the box of its points (paths inside tiling
                                 pattern cells, and fills and strokes of move-to points
@@ -83,25 +83,82 @@ def page_elements(element):
             yield from page_elements(child)
 
 
-def made_appearance(document, xref):
-    """Whether MuPDF draws the annotation with an appearance it makes itself: one that is
+def shown_without_appearance(subtype, flags, normal, state_stream):
+    """Whether MuPDF draws an annotation with an appearance it makes itself: one that is
     shown (not Link or Popup, neither Hidden nor NoView) and has no appearance stream in the
-    file (none in AP/N, or AS names a state that AP/N lacks). The engine draws only the
-    appearance streams a file holds. Annotations written inline in Annots have no object
-    number to inspect and are not reported."""
-    if xref <= 0:
+    file. The engine draws only the appearance streams a file holds.
+      normal: the type of AP/N ("xref", "dict", "null", ...);
+      state_stream: whether AS names a stream of AP/N when that is a dictionary."""
+    if subtype in ("/Link", "/Popup") or flags & (2 | 32):
         return False
-    if document.xref_get_key(xref, "Subtype")[1] in ("/Link", "/Popup"):
-        return False
+    if normal == "dict":
+        return not state_stream
+    return normal != "xref"
+
+
+def made_appearance(document, xref):
+    """Whether MuPDF makes an appearance for the annotation object `xref`."""
     flags = document.xref_get_key(xref, "F")
-    if flags[0] == "int" and int(flags[1]) & (2 | 32):
-        return False
     state = document.xref_get_key(xref, "AS")
-    normal = document.xref_get_key(xref, "AP/N")
-    if normal[0] == "dict":
-        return state[0] != "name" or document.xref_get_key(
-            xref, "AP/N/" + state[1][1:])[0] != "xref"
-    return normal[0] != "xref"
+    normal = document.xref_get_key(xref, "AP/N")[0]
+    state_stream = normal == "dict" and state[0] == "name" and document.xref_get_key(
+        xref, "AP/N/" + state[1][1:])[0] == "xref"
+    return shown_without_appearance(document.xref_get_key(xref, "Subtype")[1],
+                                    int(flags[1]) if flags[0] == "int" else 0, normal,
+                                    state_stream)
+
+
+def inline_dicts(text):
+    """The dictionaries at the top level of a PDF array written out as text."""
+    depth, start, i, out = 0, 0, 0, []
+    while i < len(text):
+        c = text[i]
+        if c == "(":  # a literal string: balanced parentheses, backslash escapes
+            level = 0
+            while i < len(text):
+                if text[i] == "\\":
+                    i += 1
+                elif text[i] == "(":
+                    level += 1
+                elif text[i] == ")":
+                    level -= 1
+                    if level == 0:
+                        break
+                i += 1
+        elif text.startswith("<<", i):
+            if depth == 0:
+                start = i
+            depth += 1
+            i += 1
+        elif text.startswith(">>", i):
+            depth -= 1
+            i += 1
+            if depth == 0:
+                out.append(text[start:i + 1])
+        elif c == "<":  # a hexadecimal string
+            i = text.index(">", i)
+        i += 1
+    return out
+
+
+def inline_made_appearance(text):
+    """Whether MuPDF makes an appearance for an annotation written inline in Annots, from its
+    text: only one without an AP entry is recognised."""
+    subtype = re.search(r"/Subtype\s*(/[^\s/<>\[\]()]+)", text)
+    flags = re.search(r"/F\s*(\d+)", text)
+    return "/AP" not in text and shown_without_appearance(
+        subtype.group(1) if subtype else "", int(flags.group(1)) if flags else 0, "null", False)
+
+
+def page_made_appearances(document, page):
+    """Whether MuPDF makes an appearance for an annotation of `page`."""
+    annots = page.annot_xrefs()
+    if any(xref > 0 and made_appearance(document, xref) for xref, _, _ in annots):
+        return True
+    if not any(xref <= 0 for xref, _, _ in annots):
+        return False
+    kind, text = document.xref_get_key(page.xref, "Annots")
+    return kind == "array" and any(inline_made_appearance(d) for d in inline_dicts(text))
 
 
 def main():
@@ -136,7 +193,7 @@ def main():
                 unrotated = ~to_page
                 rotated = ~(to_page * page.rotation_matrix)
                 pages.append(rotated)
-                if any(made_appearance(document, xref) for xref, _, _ in page.annot_xrefs()):
+                if page_made_appearances(document, page):
                     lines.append("A\t%d" % n)
                 for span in page.get_texttrace():
                     for ch in span["chars"]:
