@@ -93,39 +93,51 @@ const std::map<std::string, std::string> kPathDifferences = {
      "engine never runs Type 3 glyph procedures (their characters reach the device as glyphs)"},
 };
 
+// Whether `part` is found in `whole` in order, each path matched by one of the same kind with
+// a box within 1 point, and the paths of `whole` left over pass `extra`. Returns how many of
+// `part` were found before the first that was not.
+template <typename Extra>
+size_t foundInOrder(const std::vector<test::PageFacts::Path>& part,
+                    const std::vector<test::PageFacts::Path>& whole, Extra extra, bool* ok) {
+  size_t i = 0;
+  *ok = true;
+  for (const auto& w : whole) {
+    if (i < part.size() && part[i].kind == w.kind && part[i].box.near(w.box, 1.0)) {
+      ++i;
+    } else if (!extra(w)) {
+      *ok = false;
+    }
+  }
+  *ok = *ok && i == part.size();
+  return i;
+}
+
 // Pages whose paths match the oracle's: the same paths in the same order, each of the same
 // kind with a box within 1 point. Two rules for how MuPDF traces:
-// - Pages on which mutool traced a shading are left out: it traces one fill_shade where the
-//   engine paints an axial shading as bands of solid fills, and other shadings not at all.
+// - On a page where mutool traced a shading, the engine's extra fills are allowed: it paints
+//   an axial shading as bands of solid fills where mutool traces one fill_shade. Every path
+//   of the oracle must still be found among the engine's, in order.
 // - On a page where MuPDF drew an annotation with an appearance it made itself (the file
 //   has none for it; the engine draws only the appearance streams a file holds), the
 //   oracle's extra paths are allowed: the engine's paths must all be found among the
 //   oracle's, in order.
 size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::string& path,
                           size_t* compared) {
-  auto same = [](const test::PageFacts::Path& m, const test::PageFacts::Path& o) {
-    return m.kind == o.kind && m.box.near(o.box, 1.0);
-  };
   size_t matching = 0;
   for (size_t p = 0; p < a.pages.size(); ++p) {
-    if (b.pages[p].shaded) {
-      continue;
-    }
     ++*compared;
     const auto& x = a.pages[p].paths;
     const auto& y = b.pages[p].paths;
-    size_t i = 0;
+    const bool shaded = b.pages[p].shaded;
+    const bool made = b.pages[p].madeAppearances;
     bool ok;
-    if (b.pages[p].madeAppearances) {
-      for (size_t j = 0; i < x.size() && j < y.size(); ++j) {
-        i += same(x[i], y[j]);
-      }
-      ok = i == x.size();
+    size_t i;
+    if (shaded && !made) {
+      i = foundInOrder(
+          y, x, [](const test::PageFacts::Path& w) { return w.kind == 'f'; }, &ok);
     } else {
-      while (i < x.size() && i < y.size() && same(x[i], y[i])) {
-        ++i;
-      }
-      ok = i == x.size() && i == y.size();
+      i = foundInOrder(
+          x, y, [made](const test::PageFacts::Path&) { return made; }, &ok);
     }
     matching += ok;
     if (!ok && !path.empty()) {
@@ -135,10 +147,11 @@ size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::str
         std::printf("; %s %c %.2f %.2f %.2f %.2f", who, d.kind, d.box.x0, d.box.y0, d.box.x1,
                     d.box.y1);
       };
-      if (i < x.size()) {
+      // The page's rule decides which side's path i is the first not found.
+      if (i < x.size() && !(shaded && !made)) {
         show("engine", x[i]);
       }
-      if (i < y.size() && !b.pages[p].madeAppearances) {
+      if (i < y.size() && !made) {
         show("oracle", y[i]);
       }
       std::printf("\n");
@@ -297,11 +310,12 @@ TEST(ContentOracleGoals, OverTheCorpus) {
       glyphsFound, glyphsTheirs, glyphs, samePages, pages, paths);
   // The goals are 99.5 % of the characters and 98 % of the pages. The glyph figure (99.32 %)
   // falls short, mostly on one document (GeoTopo: Unicode values of its fonts); its floor
-  // keeps what is reached from slipping back. The path goal holds: every compared page
-  // matched when it was last raised (724 of 724), and the floor allows one page to slip.
+  // keeps what is reached from slipping back. The path goal holds (732 of 739 pages when the
+  // floor was last raised; the floor allows one page to slip). The pages that differ paint
+  // shadings the engine leaves out: shading patterns and shading types other than axial.
   EXPECT_GE(glyphs, 99.3);
   EXPECT_GE(paths, 98.0) << "the goal: 98 % of the pages with the same paths";
-  EXPECT_GE(paths, 99.8);
+  EXPECT_GE(paths, 98.9);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ y upwards), so they compare with the engine whatever the page box or rotation:
                                 the file does not hold (see shown_without_appearance)
   path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
                                 mutool trace: the box of its points (paths inside tiling
-                                pattern cells, and fills and strokes of move-to points
-                                only, are left out: see trace_paths)
+                                pattern cells, and move-to points that start no segment,
+                                are left out: see trace_paths)
 """
 import csv
 import os
@@ -53,13 +53,19 @@ def trace_paths(path, pages, out, password):
             kind = {"fill_path": "f", "stroke_path": "s", "clip_path": "c"}.get(element.tag)
             if kind is None:
                 continue
-            # A filled or stroked path made only of move-to points has no segment and
-            # paints nothing; MuPDF still hands it to the device, the engine does not.
-            if kind != "c" and all(op.tag == "moveto" for op in element):
+            # A move-to that starts no segment (followed by another move-to, or last)
+            # paints nothing: MuPDF keeps it in the path it hands to the device, the engine
+            # drops it, so its point is not part of the box, and a fill or stroke made only
+            # of such points is left out.
+            ops = list(element)
+            if kind != "c" and all(op.tag == "moveto" for op in ops):
                 continue
+            if not all(op.tag == "moveto" for op in ops):
+                ops = [op for i, op in enumerate(ops) if op.tag != "moveto" or (
+                    i + 1 < len(ops) and ops[i + 1].tag != "moveto")]
             m = fitz.Matrix(*[float(v) for v in element.get("transform").split()])
             points = []
-            for op in element:
+            for op in ops:
                 for suffix in ("", "1", "2", "3"):
                     if op.get("x" + suffix) is not None:
                         points.append(fitz.Point(float(op.get("x" + suffix)),
