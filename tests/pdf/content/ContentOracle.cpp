@@ -56,9 +56,10 @@ const std::map<std::string, FileFacts>& oracleFacts() {
   static const std::map<std::string, FileFacts> facts = [] {
     std::map<std::string, FileFacts> all;
     const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-    const OracleRows answer = cachedOracleRows(
-        script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-        "command -v mutool && /usr/bin/python3 -c 'import fitz'", {corpusDir() / "MANIFEST.tsv"});
+    const OracleRows answer =
+        cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
+                         "command -v mutool && /usr/bin/python3 -c 'import fitz'",
+                         {corpusDir() / "MANIFEST.tsv"});
     if (!answer.error.empty()) {
       // Every file then has no answer, and each comparison fails with this reason.
       std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
