@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,15 @@ struct FileFacts {
 struct CorpusFile {
   std::string path, userPassword, ownerPassword;
 };
+// How a test names its file in its output.
+inline void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.path; }
 std::vector<CorpusFile> corpusFiles();
 
 // The oracle's facts of every corpus file (run once per build and kept beside it).
 const std::map<std::string, FileFacts>& oracleFacts();
+// The same answers for one file only (at most one entry, keyed by `path`): a test of one file
+// reads the kept answer without building every other file's facts.
+const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path);
 
 // The engine's facts of `file`; none when the engine does not open it.
 std::optional<FileFacts> engineFacts(const CorpusFile& file);
