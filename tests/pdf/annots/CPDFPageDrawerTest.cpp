@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/core/CPDFFile.h"
 #include "pdf/document/CPDFCatalog.h"
@@ -67,24 +65,42 @@ TEST(PageDrawer, ContentsLinksAndAnnotationsInOrder) {
                          "fill m 0 0 l 10 0 l 10 5 l 0 5 l 0 0 h", "restore", "flush", "endPage"}));
 }
 
-// An appearance's box, carried by its matrix, is fitted onto the annotation's rectangle
-// corner to corner, whether or not the box starts at the origin or the matrix turns it.
-TEST(PageDrawer, AppearanceBoxIsFittedToTheRectangle) {
+// One annotation with the appearance stream /BBox [0 0 10 5] (unless the case says otherwise):
+// whether it is drawn, and the matrix that fits its box onto the rectangle [50 50 70 60].
+TEST(PageDrawer, AnnotationAppearances) {
   struct Case {
-    const char* form;
-    const char* cm;
-  } cases[] = {
-      {"/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
-      {"/BBox [0 -5 10 5]", "cm 2 0 0 1 50 55"},
-      {"/BBox [0 0 10 5] /Matrix [0 1 -1 0 0 0]", "cm 0 1 -4 0 70 50"},
+    const char* what;
+    std::string annot;  // entries besides Type, Rect and AP
+    std::string form;   // entries of the appearance stream
+    const char* cm;     // nullptr: not drawn
+  };
+  const Case cases[] = {
+      {"box at the origin", "/Subtype /Square", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"box below the origin: its corner lands on the rectangle's", "/Subtype /FileAttachment",
+       "/BBox [0 -5 10 5]", "cm 2 0 0 1 50 55"},
+      {"rotated form: the rotated box is fitted", "/Subtype /Stamp",
+       "/BBox [0 0 10 5] /Matrix [0 1 -1 0 0 0]", "cm 0 1 -4 0 70 50"},
+      {"polygon", "/Subtype /Polygon", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"polyline, printable", "/Subtype /PolyLine /F 4", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"hidden", "/Subtype /Square /F 2", "/BBox [0 0 10 5]", nullptr},
+      {"not for viewing", "/Subtype /Square /F 36", "/BBox [0 0 10 5]", nullptr},
+      {"popup", "/Subtype /Popup", "/BBox [0 0 10 5]", nullptr},
+      {"a state name beside a single appearance stream", "/Subtype /Widget /AS /Off",
+       "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
   };
   for (const Case& c : cases) {
     Lines lines =
         drawFirstPage("/Annots [4 0 R]",
-                      {"<< /Type /Annot /Subtype /Square /Rect [50 50 70 60] /AP << /N 5 0 R >> >>",
-                       test::PdfFixture::stream(c.form, "")},
+                      {"<< /Type /Annot " + c.annot + " /Rect [50 50 70 60] /AP << /N 5 0 R >> >>",
+                       test::PdfFixture::stream(c.form, "0 0 10 5 re f")},
                       0, false);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.cm), lines.end()) << c.form;
+    Lines drawn(lines.begin() + static_cast<long>(kPrologue.size()), lines.end());
+    if (c.cm) {
+      ASSERT_GE(drawn.size(), 2u) << c.what;
+      EXPECT_EQ(drawn[1], c.cm) << c.what;
+    } else {
+      EXPECT_EQ(drawn, Lines{"endPage"}) << c.what;
+    }
   }
 }
 

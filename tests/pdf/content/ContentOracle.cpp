@@ -74,6 +74,8 @@ std::map<std::string, FileFacts> readOracle(const std::string& linePrefix) {
       p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
     } else if (tag == "S") {
       p.shaded = true;
+    } else if (tag == "A") {
+      p.madeAppearances = true;
     } else if (tag == "P") {
       p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
     }
@@ -109,6 +111,30 @@ class CollectingDevice : public CPDFOutputDevice {
 
   bool isUpsideDown() override { return true; }
   bool wantsGlyphs() override { return true; }
+  // A tiling pattern fill asks this first, then saves the state, clips to the filled area
+  // and draws the cell at every step until the matching restore. mutool traces the cell
+  // once, in pattern space, so the paths of the cells are not collected; the clip to the
+  // filled area is.
+  bool wantsPatternTiles() override {
+    patternStarting_ = true;
+    return true;
+  }
+  void saveState(const CPDFGraphicsState&) override {
+    ++depth_;
+    if (patternStarting_) {
+      patternStarting_ = false;
+      if (patternDepth_ == 0) {
+        patternDepth_ = depth_;
+        patternAreaPending_ = true;
+      }
+    }
+  }
+  void restoreState(const CPDFGraphicsState&) override {
+    if (depth_ == patternDepth_) {
+      patternDepth_ = 0;
+    }
+    --depth_;
+  }
   void fillPath(const CPDFGraphicsState& s) override { addPath('f', s); }
   void eoFillPath(const CPDFGraphicsState& s) override { addPath('f', s); }
   void strokePath(const CPDFGraphicsState& s) override { addPath('s', s); }
@@ -174,6 +200,14 @@ class CollectingDevice : public CPDFOutputDevice {
     return b;
   }
   void addPath(char kind, const CPDFGraphicsState& s) {
+    // A pattern that was not drawn after all (no saved state) leaves nothing pending.
+    patternStarting_ = false;
+    if (patternDepth_ != 0) {
+      if (!patternAreaPending_) {
+        return;
+      }
+      patternAreaPending_ = false;
+    }
     std::vector<std::pair<double, double>> pts;
     for (const CPDFSubpath& sub : s.path().subpaths()) {
       for (const CPDFPathPoint& p : sub.points) {
@@ -192,6 +226,13 @@ class CollectingDevice : public CPDFOutputDevice {
     addBox(pts, s, 1, 1);
     facts.images.push_back(boxOf(pts));
   }
+
+  int depth_ = 0;
+  bool patternStarting_ = false;
+  // The saved-state depth of the pattern fill being drawn (0: none), and whether its clip
+  // to the filled area is still to come.
+  int patternDepth_ = 0;
+  bool patternAreaPending_ = false;
 };
 
 std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {

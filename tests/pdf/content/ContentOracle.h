@@ -37,6 +37,8 @@ struct PageFacts {
   std::vector<Path> paths;
   // mutool trace painted a shading on the page (see the path comparison).
   bool shaded = false;
+  // MuPDF drew an annotation with an appearance it made itself (see the path comparison).
+  bool madeAppearances = false;
   std::vector<UserBox> images;
   // The oracle's boxes that may have no match (see content_oracle.py).
   std::vector<UserBox> optionalImages;

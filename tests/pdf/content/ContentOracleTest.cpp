@@ -93,37 +93,76 @@ const std::map<std::string, std::string> kGlyphDifferences = {
 
 // Files whose paths differ from mutool trace's for a reason outside the interpreter.
 const std::map<std::string, std::string> kPathDifferences = {
-    {"annotations-forms/pypdf-annotated_pdf.pdf",
-     "MuPDF makes appearances for annotations that have none; the engine draws only the "
-     "appearance streams a file gives"},
-    {"graphics/pdfjs-pattern_text_embedded_font.pdf",
-     "text filled with a pattern: MuPDF traces the pattern cells clipped by the glyphs"},
-    {"filters/pdfjs-SimFang-variant.pdf", "MuPDF clips to a glyph outline of a Type 3 font"},
+    {"filters/pdfjs-SimFang-variant.pdf",
+     "a Type 3 glyph procedure fills a path; MuPDF runs the procedure and traces the fill, the "
+     "engine never runs Type 3 glyph procedures (their characters reach the device as glyphs)"},
 };
 
-// Pages whose paths match the oracle's: the same number, each box within 1 point. Pages on
-// which mutool traced a shading are left out: it traces one fill_shade where the engine
-// paints an axial shading as bands of solid fills, and other shadings not at all.
+// Whether `part` is found in `whole` in order, each path matched by one of the same kind with
+// a box within 1 point, and the paths of `whole` left over pass `extra`. Returns how many of
+// `part` were found before the first that was not.
+template <typename Extra>
+size_t foundInOrder(const std::vector<test::PageFacts::Path>& part,
+                    const std::vector<test::PageFacts::Path>& whole, Extra extra, bool* ok) {
+  size_t i = 0;
+  *ok = true;
+  for (const auto& w : whole) {
+    if (i < part.size() && part[i].kind == w.kind && part[i].box.near(w.box, 1.0)) {
+      ++i;
+    } else if (!extra(w)) {
+      *ok = false;
+    }
+  }
+  *ok = *ok && i == part.size();
+  return i;
+}
+
+// Pages whose paths match the oracle's: the same paths in the same order, each of the same
+// kind with a box within 1 point. Two rules for how MuPDF traces:
+// - On a page where mutool traced a shading, the engine's extra fills are allowed: it paints
+//   an axial shading as bands of solid fills where mutool traces one fill_shade. Every path
+//   of the oracle must still be found among the engine's, in order.
+// - On a page where MuPDF drew an annotation with an appearance it made itself (the file
+//   has none for it; the engine draws only the appearance streams a file holds), the
+//   oracle's extra paths are allowed: the engine's paths must all be found among the
+//   oracle's, in order.
 size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::string& path,
                           size_t* compared) {
-  size_t same = 0;
+  size_t matching = 0;
   for (size_t p = 0; p < a.pages.size(); ++p) {
-    if (b.pages[p].shaded) {
-      continue;
-    }
     ++*compared;
     const auto& x = a.pages[p].paths;
     const auto& y = b.pages[p].paths;
-    bool ok = x.size() == y.size();
-    for (size_t i = 0; ok && i < x.size(); ++i) {
-      ok = x[i].box.near(y[i].box, 1.0);
+    const bool shaded = b.pages[p].shaded;
+    const bool made = b.pages[p].madeAppearances;
+    bool ok;
+    size_t i;
+    if (shaded && !made) {
+      i = foundInOrder(
+          y, x, [](const test::PageFacts::Path& w) { return w.kind == 'f'; }, &ok);
+    } else {
+      i = foundInOrder(
+          x, y, [made](const test::PageFacts::Path&) { return made; }, &ok);
     }
-    same += ok;
+    matching += ok;
     if (!ok && !path.empty()) {
-      std::printf("paths %s page %zu: %zu, oracle %zu\n", path.c_str(), p + 1, x.size(), y.size());
+      std::printf("paths %s page %zu: %zu, oracle %zu; first difference at path %zu", path.c_str(),
+                  p + 1, x.size(), y.size(), i);
+      auto show = [](const char* who, const test::PageFacts::Path& d) {
+        std::printf("; %s %c %.2f %.2f %.2f %.2f", who, d.kind, d.box.x0, d.box.y0, d.box.x1,
+                    d.box.y1);
+      };
+      // The page's rule decides which side's path i is the first not found.
+      if (i < x.size() && !(shaded && !made)) {
+        show("engine", x[i]);
+      }
+      if (i < y.size() && !made) {
+        show("oracle", y[i]);
+      }
+      std::printf("\n");
     }
   }
-  return same;
+  return matching;
 }
 
 class ContentOracle : public ::testing::TestWithParam<CorpusFile> {
@@ -278,12 +317,13 @@ TEST(ContentOracleGoals, OverTheCorpus) {
       "pages with the same paths: %zu of %zu (%.2f %%), over every file %zu of %zu\n",
       glyphsFound, glyphsTheirs, glyphs, allFound, allTheirs, allGlyphs, samePages, pages, paths,
       allSame, allPages);
-  // The goals are 99.5 % of the characters (met with and without the files named above) and
-  // 98 % of the pages; today's path figure (96.9 %) falls short, mostly on one document
-  // (GeoTopo: shading patterns). Its floor keeps what is reached from slipping back.
+  // The goals: 99.5 % of the characters (with and without the files named above) and 98 % of
+  // the pages. The path floor allows one page to slip from 732 of 739; the pages that differ
+  // paint shadings the engine leaves out (shading patterns, shading types other than axial).
   EXPECT_GE(glyphs, 99.5);
   EXPECT_GE(allGlyphs, 99.5);
-  EXPECT_GE(paths, 96.5);
+  EXPECT_GE(paths, 98.0) << "the goal: 98 % of the pages with the same paths";
+  EXPECT_GE(paths, 98.9);
 }
 
 }  // namespace
