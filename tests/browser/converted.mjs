@@ -110,9 +110,11 @@ export async function convertedChecks(run, browser, documents, check, until) {
     await check(`${doc.name}: every page loads and its text stands where PyMuPDF reads it`, async () => {
       const problems = [];
       let placed = 0;
+      let scale;  // pixels per point, from the first page: the same on every page
       for (const [index, truth] of doc.pages.entries()) {
         const shown = await readPage(page, site + pageFile(index + 1));
-        const scale = shown.width / truth.width;
+        scale ??= shown.width / truth.width;
+        doc.scale = scale;
         if (Math.abs(shown.width - truth.width * scale) > 1 ||
             Math.abs(shown.height - truth.height * scale) > 1 || shown.width == 0) {
           problems.push(`page ${index + 1} image ${shown.width}x${shown.height}, page ${truth.width}x${truth.height}`);
@@ -154,7 +156,7 @@ export async function convertedChecks(run, browser, documents, check, until) {
           if (link.kind != 1 && link.kind != 2) continue;
           await nav().select('select[name="pageList"]', String(index + 1));
           await settled(index + 1);
-          const scale = await contents().$eval('img[usemap]', (img) => img.naturalWidth) / truth.width;
+          const scale = doc.scale ?? 1;
           const want = link.box.map((v) => Math.round(v * scale));
           // The area on PyMuPDF's rectangle, and a point of it where a click reaches the map
           // (text drawn over a link covers it), relative to the image.
