@@ -52,61 +52,77 @@ std::vector<CorpusFile> corpusFiles() {
   return out;
 }
 
+namespace {
+
+// The oracle's rows: every file's, or only those of the file whose rows start with
+// `linePrefix`.
+std::map<std::string, FileFacts> readOracle(const std::string& linePrefix) {
+  std::map<std::string, FileFacts> all;
+  const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
+  const OracleRows answer =
+      cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
+                       "command -v mutool && /usr/bin/python3 -c 'import fitz'",
+                       {corpusDir() / "MANIFEST.tsv"}, linePrefix);
+  if (!answer.error.empty()) {
+    // Every file then has no answer, and each comparison fails with this reason.
+    std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
+  }
+  auto num = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+  for (const auto& r : answer.rows) {
+    if (r.size() < 2) {
+      continue;
+    }
+    FileFacts& f = all[r[0]];
+    const std::string& tag = r[1];
+    if (tag == "OPEN") {
+      f.open = true;
+      f.pages.resize(std::stoul(r[2]));
+      continue;
+    }
+    if (tag == "ERROR") {
+      f.error = r.size() > 2 ? r[2] : "error";
+      continue;
+    }
+    if (tag == "NOPATHS") {
+      f.pathsKnown = false;
+      continue;
+    }
+    size_t page = std::stoul(r[2]);
+    if (page < 1 || page > f.pages.size()) {
+      continue;
+    }
+    PageFacts& p = f.pages[page - 1];
+    if (tag == "C") {
+      p.glyphs.push_back({static_cast<uint32_t>(std::stoul(r[3])), num(r[4]), num(r[5])});
+    } else if (tag == "I") {
+      p.images.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
+    } else if (tag == "J") {
+      p.optionalImages.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
+    } else if (tag == "L") {
+      p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
+    } else if (tag == "S") {
+      p.shaded = true;
+    } else if (tag == "P") {
+      p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
 const std::map<std::string, FileFacts>& oracleFacts() {
-  static const std::map<std::string, FileFacts> facts = [] {
-    std::map<std::string, FileFacts> all;
-    const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-    const OracleRows answer =
-        cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-                         "command -v mutool && /usr/bin/python3 -c 'import fitz'",
-                         {corpusDir() / "MANIFEST.tsv"});
-    if (!answer.error.empty()) {
-      // Every file then has no answer, and each comparison fails with this reason.
-      std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
-    }
-    const auto& rows = answer.rows;
-    auto num = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
-    for (const auto& r : rows) {
-      if (r.size() < 2) {
-        continue;
-      }
-      FileFacts& f = all[r[0]];
-      const std::string& tag = r[1];
-      if (tag == "OPEN") {
-        f.open = true;
-        f.pages.resize(std::stoul(r[2]));
-        continue;
-      }
-      if (tag == "ERROR") {
-        f.error = r.size() > 2 ? r[2] : "error";
-        continue;
-      }
-      if (tag == "NOPATHS") {
-        f.pathsKnown = false;
-        continue;
-      }
-      size_t page = std::stoul(r[2]);
-      if (page < 1 || page > f.pages.size()) {
-        continue;
-      }
-      PageFacts& p = f.pages[page - 1];
-      if (tag == "C") {
-        p.glyphs.push_back({static_cast<uint32_t>(std::stoul(r[3])), num(r[4]), num(r[5])});
-      } else if (tag == "I") {
-        p.images.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
-      } else if (tag == "J") {
-        p.optionalImages.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
-      } else if (tag == "L") {
-        p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
-      } else if (tag == "S") {
-        p.shaded = true;
-      } else if (tag == "P") {
-        p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
-      }
-    }
-    return all;
-  }();
+  static const std::map<std::string, FileFacts> facts = readOracle("");
   return facts;
+}
+
+const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path) {
+  static std::map<std::string, std::map<std::string, FileFacts>> kept;
+  auto it = kept.find(path);
+  if (it == kept.end()) {
+    it = kept.emplace(path, readOracle(path + "\t")).first;
+  }
+  return it->second;
 }
 
 namespace {

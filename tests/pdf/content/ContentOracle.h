@@ -56,6 +56,9 @@ std::vector<CorpusFile> corpusFiles();
 
 // The oracle's facts of every corpus file (run once per build and kept beside it).
 const std::map<std::string, FileFacts>& oracleFacts();
+// The same answers for one file only (at most one entry, keyed by `path`): a test of one file
+// reads the kept answer without building every other file's facts.
+const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path);
 
 // The engine's facts of `file`; none when the engine does not open it.
 std::optional<FileFacts> engineFacts(const CorpusFile& file);

@@ -46,9 +46,7 @@ const FileFacts* ours(const CorpusFile& file) {
 
 // The oracle's facts of `file`, or null with the test failed or skipped for a named reason.
 const FileFacts* theirs(const CorpusFile& file) {
-  const auto& all = test::oracleFacts();
-  EXPECT_FALSE(all.empty()) << "the oracle (content_oracle.py with PyMuPDF and mutool) gave "
-                               "no answers at all";
+  const auto& all = test::oracleFactsOf(file.path);
   auto it = all.find(file.path);
   if (it == all.end()) {
     ADD_FAILURE() << "no oracle answer for " << file.path;
