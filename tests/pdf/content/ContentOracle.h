@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct FileFacts {
 struct CorpusFile {
   std::string path, userPassword, ownerPassword;
 };
+// How a test names its file in its output.
+inline void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.path; }
 std::vector<CorpusFile> corpusFiles();
 
 // The oracle's facts of every corpus file (run once per build and kept beside it).
