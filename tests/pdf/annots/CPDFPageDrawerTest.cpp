@@ -121,6 +121,26 @@ TEST(PageDrawer, InheritedCropBoxClips) {
   EXPECT_EQ(lines[13], "flush");  // the (empty) link list
 }
 
+TEST(PageDrawer, TheVisibleBoxIsTheCropBoxWithinTheMediaBox) {
+  // The media box is [0 0 200 100]; the page's origin and size follow the visible box
+  // whatever share of the media box the crop box cuts away.
+  struct Case {
+    const char* entries;
+    const char* defaultMatrix;
+  } const cases[] = {
+      {"/CropBox [2 3 198 99]", "defaultMatrix 1 0 0 -1 -2 99"},       // a small trim
+      {"/CropBox [198 99 2 3]", "defaultMatrix 1 0 0 -1 -2 99"},       // corners swapped
+      {"/CropBox [-50 20 150 300]", "defaultMatrix 1 0 0 -1 0 100"},   // beyond the media box
+      {"/CropBox [300 300 400 400]", "defaultMatrix 1 0 0 -1 0 100"},  // misses it: media box
+      {"/CropBox [2 3 198 99] /Rotate 90", "defaultMatrix 0 1 1 0 -3 -2"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = drawFirstPage(c.entries, {}, 0, false);
+    ASSERT_GE(lines.size(), 2u) << c.entries;
+    EXPECT_EQ(lines[1], c.defaultMatrix) << c.entries;
+  }
+}
+
 TEST(PageDrawer, RotationArithmetic) {
   EXPECT_EQ(pageDrawRotation(0, 0), 0);
   EXPECT_EQ(pageDrawRotation(270, 180), 90);
