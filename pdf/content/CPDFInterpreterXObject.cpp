@@ -26,6 +26,26 @@ CPDFObject lookupEither(const CPDFDict& dict, std::string_view full, std::string
   return v;
 }
 
+// Whether the inline image's filters include a codec that reads its whole input before it
+// decodes (DCT, CCITT fax): its data must then end at the "EI" delimiter, since nothing in the
+// data itself stops the reading.
+bool readsWholeInput(const CPDFDict& dict) {
+  const CPDFObject filter = lookupEither(dict, "Filter", "F");
+  auto isWholeInputCodec = [](const CPDFObject& name) {
+    return name.isName("DCTDecode") || name.isName("DCT") || name.isName("CCITTFaxDecode") ||
+           name.isName("CCF");
+  };
+  if (filter.isArray()) {
+    for (int i = 0; i < filter.arrayCount(); ++i) {
+      if (isWholeInputCodec(filter.arrayGet(i))) {
+        return true;
+      }
+    }
+    return false;
+  }
+  return isWholeInputCodec(filter);
+}
+
 // Reads up to `n` numbers of an array into `out`; non-numeric elements read as 0.
 void readArrayNumbers(const CPDFObject& array, double* out, int n) {
   for (int i = 0; i < n && i < array.arrayCount(); ++i) {
@@ -171,9 +191,17 @@ void CPDFInterpreter::opBeginImage(CPDFObject*, int) {
     return;
   }
   auto embed = std::make_unique<EmbedStream>(*content, dictObj.copy());
+  EmbedStream& source = *embed;
+  if (readsWholeInput(dict)) {
+    source.endAtDelimiter();
+  }
   std::unique_ptr<CPDFStream> image = filters_.makeFilterChain(std::move(embed), dict);
   drawImage(std::nullopt, *image, true);
+  const bool ended = source.reachedDelimiter();
   image.reset();
+  if (ended) {
+    return;
+  }
   // Skip to just after the "EI" that ends the data (or to the end).
   int prev = -1;
   for (;;) {

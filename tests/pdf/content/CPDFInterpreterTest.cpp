@@ -219,6 +219,14 @@ const Case kCases[] = {
     {"InlineStencilWithFilter",
      "BI /IM true /W 8 /H 2 /F /AHx ID\nFF00>\nEI 0 g",
      {"stencil 8x2 inline", "fillColor 0 0"}},
+    // Fax and JPEG data hold no end of their own: it ends at white space, "EI" and white space
+    // ("EI" inside the data, or without white space around it, is data), and what follows runs.
+    {"InlineFaxImageEndsAtItsDelimiter",
+     "BI /IM true /W 8 /H 2 /F /CCF ID\n\x01xEIx \x02 EIy\x03\nEI 0 0 1 1 re f",
+     {"stencil 8x2 inline", "fill m 0 0 l 1 0 l 1 1 l 0 1 l 0 0 h"}},
+    {"InlineJpegImageEndsAtItsDelimiter",
+     "BI /W 2 /H 2 /BPC 8 /CS /G /F /DCT ID\n\xFF\xD8\xFF\xD9\rEI\r0 0 1 1 re f",
+     {"image 2x2 space 0 bits 8 inline", "fill m 0 0 l 1 0 l 1 1 l 0 1 l 0 0 h"}},
     {"StrayImageOperators", "ID EI", {}},
     // Shadings and patterns.
     {"AxialShadingOfOneColour",

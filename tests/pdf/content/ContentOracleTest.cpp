@@ -32,8 +32,6 @@ const std::map<std::string, std::string> kImageDifferences = {
     {"images/pdfjs-jpx_smaskindata.pdf",
      "JPX images without a ColorSpace entry: the engine has no JPX decoder, so the colour "
      "space the codestream holds is unknown and the image is refused (Bad image parameters)"},
-    {"images/pdfjs-images_1bit_grayscale.pdf",
-     "open: some 1-bit images (Decode [1 0], inline data) are not placed; not yet investigated"},
 };
 
 // The engine's facts of `file`, or null when it does not open it (a failure when the file is
