@@ -78,6 +78,7 @@ struct StandardFontRegistry {
     for (size_t i = 0; i < data.size(); ++i) {
       fonts[i].data_ = &data[i];
       fonts[i].index_ = i;
+      widths[i].reserve(data[i].widthCount);
       for (size_t j = 0; j < data[i].widthCount; ++j) {
         widths[i].add(data[i].widths[j].name, data[i].widths[j].width);
       }

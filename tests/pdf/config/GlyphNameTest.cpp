@@ -57,6 +57,12 @@ TEST(GlyphNameTest, NamesMapThroughTheBuiltInTable) {
       // Symbol font pieces keep their private-use values; dingbats come from their own list.
       {"braceex", 0xF8F4},
       {"a1", 0x2701},
+      // TeX font names outside Adobe's list.
+      {"prime", 0x2032},
+      {"negationslash", 0x338},
+      {"angbracketleft", 0x27E8},
+      {"rho1", 0x3F1},
+      {"squaresolid", 0x25A0},
       // Not in any table: the Adobe Glyph List naming rules.
       {"uni20AC", 0x20AC},
       {"uni00410042", 0x41},
@@ -128,6 +134,30 @@ TEST(CPDFNameToCharCodeTest, GrowsAndReplaces) {
   EXPECT_EQ(table.lookup("m1999"), 1999u);
   EXPECT_EQ(table.lookup("m2000"), std::nullopt);
   EXPECT_LE(table.size() * 2, table.capacity());
+}
+
+// A table sized up front ends at the capacity that adding the names one by one reaches, and
+// finds the same names; the empty name is a name like any other.
+TEST(CPDFNameToCharCodeTest, ReservedTableMatchesGrownTable) {
+  CPDFNameToCharCode grown;
+  CPDFNameToCharCode reserved;
+  reserved.reserve(1001);
+  const size_t capacityBefore = reserved.capacity();
+  for (int i = 0; i < 1000; ++i) {
+    grown.add("g" + std::to_string(i), i);
+    reserved.add("g" + std::to_string(i), i);
+  }
+  grown.add("", 7);
+  reserved.add("", 7);
+  EXPECT_EQ(reserved.capacity(), capacityBefore);
+  EXPECT_EQ(reserved.capacity(), grown.capacity());
+  EXPECT_EQ(reserved.size(), 1001u);
+  for (const char* name : {"g0", "g517", "g999", ""}) {
+    EXPECT_EQ(reserved.lookup(name), grown.lookup(name)) << name;
+    EXPECT_TRUE(reserved.lookup(name).has_value()) << name;
+  }
+  EXPECT_EQ(reserved.lookup("g1000"), std::nullopt);
+  EXPECT_EQ(reserved.lookup("g"), std::nullopt);
 }
 
 }  // namespace
