@@ -118,8 +118,8 @@ struct PDFClipItem {
 // palette alone is 1 KiB).
 struct PDFPageItem {
   using ImageBox = std::shared_ptr<const PDFImageItem>;
-  using Payload = std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem,
-                               PDFPolygonItem, PDFClipItem>;
+  using Payload =
+      std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem, PDFPolygonItem, PDFClipItem>;
 
   PDFPageItemKind kind = PDFPageItemKind::Clip;
   Payload payload;

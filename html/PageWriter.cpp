@@ -274,9 +274,8 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
           "class=\"ft%d\">",
           k, static_cast<long long>(int64_t{glyph->y} - glyph->ascent + top), glyph->x, k);
     } else {
-      out += format(
-          "<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
-          static_cast<long long>(int64_t{glyph->y} - glyph->size + top + 2), glyph->x, k);
+      out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
+                    static_cast<long long>(int64_t{glyph->y} - glyph->size + top + 2), glyph->x, k);
     }
     writeGlyph(out, *glyph, last);
     size_t current = i;

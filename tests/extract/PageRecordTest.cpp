@@ -230,21 +230,27 @@ TEST(PageRecordAscentTest, GlyphBoxHeightComesFromTheFont) {
       {"standard font", kHelvetica, "", 20},
       {"embedded TrueType",
        "<< /Type /Font /Subtype /TrueType /BaseFont /Tt /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
        "/FontDescriptor 6 0 R >>",
        "<< /Type /FontDescriptor /FontName /Tt /Flags 32 /FontBBox [0 -200 1000 950] /Ascent 750 "
-       "/Descent -250 /FontFile2 " + program + " >>",
+       "/Descent -250 /FontFile2 " +
+           program + " >>",
        15},
       {"embedded Type 1",
        "<< /Type /Font /Subtype /Type1 /BaseFont /Tone /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
        "/FontDescriptor 6 0 R >>",
        "<< /Type /FontDescriptor /FontName /Tone /Flags 32 /FontBBox [0 -200 1000 950] /Ascent "
-       "700 /Descent -250 /FontFile " + program + " >>",
+       "700 /Descent -250 /FontFile " +
+           program + " >>",
        19},
       {"damaged values",
        "<< /Type /Font /Subtype /TrueType /BaseFont /Tt /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
        "/FontDescriptor 6 0 R >>",
        "<< /Type /FontDescriptor /FontName /Tt /Flags 32 /FontBBox [0 0 0 90000] /Ascent 9000 "
-       "/Descent -250 /FontFile2 " + program + " >>",
+       "/Descent -250 /FontFile2 " +
+           program + " >>",
        18},
   };
   for (const Case& c : cases) {
@@ -252,8 +258,9 @@ TEST(PageRecordAscentTest, GlyphBoxHeightComesFromTheFont) {
     test::PdfFixture pdf;
     pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources "
-            "<< /Font << /F1 5 0 R >> >> >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources "
+        "<< /Font << /F1 5 0 R >> >> >>");
     pdf.add(test::PdfFixture::stream("", "BT /F1 20 Tf 10 20 Td (A) Tj ET"));
     pdf.add(c.font);
     pdf.add(c.descriptor.empty() ? std::string("null") : c.descriptor);
@@ -269,7 +276,10 @@ TEST(PageRecordAscentTest, GlyphBoxHeightComesFromTheFont) {
         text = item.as<PDFTextItem>();
       }
     }
-    ASSERT_NE(text, nullptr) << c.name;
+    if (text == nullptr) {
+      ADD_FAILURE() << c.name << ": no text item";
+      continue;
+    }
     EXPECT_EQ(text->size, 20) << c.name;
     EXPECT_EQ(text->ascent, c.ascent) << c.name;
   }
