@@ -225,8 +225,8 @@ void CPDFDrawingDevice::showGlyph(const CPDFGraphicsState& state, double x, doub
     return;
   }
   drawGlyphText(px, py, std::u16string(unicode.begin(), unicode.end()), font.name,
-                truncToInt(devDX), font.size, font.bold, font.italic, angle, font.vertical,
-                fillColorWord(state));
+                truncToInt(devDX), font.size, font.ascent, font.bold, font.italic, angle,
+                font.vertical, fillColorWord(state));
 }
 
 void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalog) {
@@ -293,8 +293,8 @@ void CPDFDrawingDevice::putImagePixels(std::vector<uint8_t> pixels, int32_t widt
 
 void CPDFDrawingDevice::drawGlyphText(int32_t x, int32_t y, std::u16string text,
                                       const std::string& face, int32_t advance, int32_t size,
-                                      int32_t bold, int32_t italic, double angle, bool vertical,
-                                      uint32_t color) {
+                                      int32_t ascent, int32_t bold, int32_t italic, double angle,
+                                      bool vertical, uint32_t color) {
   if (record_ == nullptr || text.empty()) {
     return;
   }
@@ -315,6 +315,7 @@ void CPDFDrawingDevice::drawGlyphText(int32_t x, int32_t y, std::u16string text,
   item.fontName = resolved.face;
   item.advance = advance;
   item.size = size;
+  item.ascent = ascent;
   item.bold = bold;
   item.italic = italic;
   item.orientation = orientation;

@@ -79,8 +79,8 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   // The clip primitive: makes `region` the clip in force and records it as a clip item.
   void useClip(std::shared_ptr<const ClipRegion> region);
   void drawGlyphText(int32_t x, int32_t y, std::u16string text, const std::string& face,
-                     int32_t advance, int32_t size, int32_t bold, int32_t italic, double angle,
-                     bool vertical, uint32_t color);
+                     int32_t advance, int32_t size, int32_t ascent, int32_t bold, int32_t italic,
+                     double angle, bool vertical, uint32_t color);
 
   static uint32_t fillColorWord(const CPDFGraphicsState& state);
   static uint32_t strokeColorWord(const CPDFGraphicsState& state);

@@ -82,6 +82,34 @@ GlyphFont CleanFontName(std::string name, int32_t flagsBold, int32_t flagsItalic
   return font;
 }
 
+double FontAscent(const CPDFFont& font) {
+  // Declared ascents outside this range are damaged or in the wrong units.
+  constexpr double kLowest = 0.5;
+  constexpr double kHighest = 2.0;
+  // A glyph box of the usual Latin proportions, for fonts that declare nothing usable.
+  constexpr double kUsual = 0.9;
+  // The em square: a font that is not embedded is drawn by whatever face stands in for it,
+  // and the metrics of the named font (for the standard fonts, those of their own glyphs)
+  // describe glyphs that are not the ones shown.
+  constexpr double kEmSquare = 1.0;
+  const auto usable = [&](double v) { return std::isfinite(v) && v >= kLowest && v <= kHighest; };
+  const double boxTop = font.fontBBox()[3];
+  const double ascent = font.ascent();
+  if (font.kind() != CPDFFontKind::kType3 && !font.hasEmbeddedFont()) {
+    return kEmSquare;
+  }
+  switch (font.kind()) {
+    case CPDFFontKind::kType3:
+      // Glyph units of a Type 3 font are the font's own: the descriptor says nothing reliable.
+      return kUsual;
+    case CPDFFontKind::kTrueType:
+    case CPDFFontKind::kCIDType2:
+      return usable(ascent) ? ascent : usable(boxTop) ? boxTop : kUsual;
+    default:
+      return usable(boxTop) ? boxTop : usable(ascent) ? ascent : kUsual;
+  }
+}
+
 GlyphFont DeriveGlyphFont(const CPDFGraphicsState& state, const CPDFMarkedContentStack& marked,
                           double angle) {
   GlyphFont font;
@@ -101,6 +129,11 @@ GlyphFont DeriveGlyphFont(const CPDFGraphicsState& state, const CPDFMarkedConten
   } else {
     const double size = std::sqrt(m21 * m21 + m22 * m22);
     font.size = std::isfinite(size) && size < 1e9 ? static_cast<int32_t>(size) : 0;
+    if (font.size > 0) {
+      const CPDFFont* pdfFont = state.font();
+      const double ascent = pdfFont != nullptr ? FontAscent(*pdfFont) : 0.9;
+      font.ascent = static_cast<int32_t>(ascent * size + 0.5);
+    }
   }
   if (angle == 0 && isSlanted(m11, m12, m21, m22)) {
     font.italic = 1;

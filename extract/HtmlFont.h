@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class CPDFFont;
 class CPDFGraphicsState;
 class CPDFMarkedContentStack;
 class IniFile;
@@ -33,6 +34,7 @@ struct GlyphFont {
   int32_t bold = 0;              // 0, 0x40000 from the font's flags, 1 from the name
   int32_t italic = 0;            // 0, 0x40 from the font's flags, 1 from the name or slanted text
   int32_t size = 0;              // font size in pixels
+  int32_t ascent = 0;            // the font's ascent at this size, pixels above the baseline
   bool vertical = false;
 };
 
@@ -40,6 +42,12 @@ struct GlyphFont {
 // before rounding (slanted text at angle 0 counts as italic).
 GlyphFont DeriveGlyphFont(const CPDFGraphicsState& state, const CPDFMarkedContentStack& marked,
                           double angle);
+
+// The height of a font's glyph box above the baseline, as a share of the font size: what the
+// font program declares (the bounding box top of Type 1 and CFF fonts, the ascender of
+// TrueType fonts, both as the font descriptor repeats them), within sane bounds; the em square
+// for fonts that are not embedded.
+double FontAscent(const CPDFFont& font);
 
 // The name after the clean-up of DeriveGlyphFont (suffixes, subset prefix, Chinese faces).
 GlyphFont CleanFontName(std::string name, int32_t flagsBold, int32_t flagsItalic);

@@ -34,6 +34,8 @@ struct PDFTextItem {
   std::string fontName;     // the system face chosen for the glyph
   int32_t advance = 0;      // horizontal advance in pixels
   int32_t size = 0;         // font size in pixels
+  int32_t ascent = 0;       // height of the text box above the baseline in pixels (the font's
+                            // ascent at this size); 0 when not known
   int32_t bold = 0;         // 0 normal; 0x40000 from the font's flags, 1 from the font name
   int32_t italic = 0;       // 0 upright; 0x40 from the flags, 1 from the name or slanted text
   int32_t orientation = 0;  // text direction in tenths of a degree, 0..3599; 0 is horizontal
@@ -116,8 +118,8 @@ struct PDFClipItem {
 // palette alone is 1 KiB).
 struct PDFPageItem {
   using ImageBox = std::shared_ptr<const PDFImageItem>;
-  using Payload = std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem,
-                               PDFPolygonItem, PDFClipItem>;
+  using Payload =
+      std::variant<std::monostate, PDFTextItem, ImageBox, PDFLineItem, PDFPolygonItem, PDFClipItem>;
 
   PDFPageItemKind kind = PDFPageItemKind::Clip;
   Payload payload;

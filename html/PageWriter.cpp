@@ -1,6 +1,7 @@
 #include "html/PageWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +18,24 @@ namespace {
 
 // A glyph's text is converted to at most this many bytes.
 constexpr size_t kMaxGlyphBytes = 15;
+// The browser sets a line of text in its line box so that the baseline lies at half the line
+// height plus this share of the font size below the box top: half the ascent minus the descent
+// of the faces it substitutes (the proportional Liberation and DejaVu faces all lie within 0.01
+// of it); the monospaced Liberation face, which stands in for Courier, has a deeper descent.
+constexpr double kBrowserBaselineShare = 0.34;
+constexpr double kMonospacedBaselineShare = 0.27;
+
+bool isMonospacedFace(const std::string& face) {
+  return face.find("Courier") != std::string::npos || face.find("Mono") != std::string::npos;
+}
+
+// The line height (CSS pixels) that puts the baseline of a run `ascent` pixels below the top of
+// its box, for `face` at `size` pixels.
+double lineHeightFor(const std::string& face, int32_t ascent, int32_t size) {
+  const double share = isMonospacedFace(face) ? kMonospacedBaselineShare : kBrowserBaselineShare;
+  return std::max(0.0, 2.0 * (ascent - share * size));
+}
+
 // Glyphs join one run when the next starts at most this many pixels to the right.
 constexpr int64_t kMaxJoinDistance = 50;
 
@@ -76,13 +95,13 @@ std::string format(const char* pattern, Args... args) {
 }
 
 PageTextStyle styleOf(const PDFTextItem& item) {
-  return {item.size, item.fontName, item.color, item.bold, item.italic};
+  return {item.size, item.fontName, item.color, item.bold, item.italic, item.ascent};
 }
 
 struct StyleLess {
   bool operator()(const PageTextStyle& a, const PageTextStyle& b) const {
-    return std::tie(a.size, a.fontName, a.color, a.bold, a.italic) <
-           std::tie(b.size, b.fontName, b.color, b.bold, b.italic);
+    return std::tie(a.size, a.fontName, a.color, a.bold, a.italic, a.ascent) <
+           std::tie(b.size, b.fontName, b.color, b.bold, b.italic, b.ascent);
   }
 };
 
@@ -192,11 +211,17 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
   out += kStyleStart;
   for (size_t k = 0; k < state.styleClasses.size(); ++k) {
     const PageTextStyle& style = state.styleClasses[k];
-    out += format(".ft%d{font-style:%s;font-weight:%s;font-size:%dpx;font-family:%s;color:#%s;}\n",
+    out += format(".ft%d{font-style:%s;font-weight:%s;font-size:%dpx;font-family:%s;color:#%s;",
                   static_cast<int>(k), style.italic != 0 ? "italic" : "normal",
                   style.bold != 0 ? "bold" : "normal", style.size,
                   CssFontFamily(ToValidUtf8(style.fontName)).c_str(),
                   HexColorLower(static_cast<int32_t>(style.color)).c_str());
+    if (style.ascent > 0) {
+      // In tenths of a pixel, written without the locale's decimal mark.
+      const long tenths = std::lround(lineHeightFor(style.fontName, style.ascent, style.size) * 10);
+      out += format("line-height:%ld.%ldpx;", tenths / 10, tenths % 10);
+    }
+    out += "}\n";
   }
   out += LinkStyleText(options, true);
   out += "-->\n</style>\n</head>\n<body vlink=\"#FFFFFF\" link=\"#FFFFFF\" bgcolor=\"#" +
@@ -240,8 +265,18 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
       continue;
     }
     const int k = classNumbers.at(styleOf(*glyph));
-    out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
-                  static_cast<long long>(int64_t{glyph->y} - glyph->size + top + 2), glyph->x, k);
+    if (glyph->ascent > 0) {
+      // The box starts at the top of the font's glyph box; the class's line height puts the
+      // baseline back on the glyph's. The div carries the class too, so that the line box
+      // holds the run's face alone and not the page's default one as well.
+      out += format(
+          "<div class=\"ft%d\" style=\"position:absolute;top:%lld;left:%d\"><nobr><span "
+          "class=\"ft%d\">",
+          k, static_cast<long long>(int64_t{glyph->y} - glyph->ascent + top), glyph->x, k);
+    } else {
+      out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
+                    static_cast<long long>(int64_t{glyph->y} - glyph->size + top + 2), glyph->x, k);
+    }
     writeGlyph(out, *glyph, last);
     size_t current = i;
     while (current + 1 < glyphs.size() && joins(*glyphs[current], *glyphs[current + 1])) {

@@ -28,6 +28,7 @@ struct PageTextStyle {
   uint32_t color = 0;
   int32_t bold = 0;
   int32_t italic = 0;
+  int32_t ascent = 0;  // 0: the run's box top is guessed from the size alone
 
   bool operator==(const PageTextStyle&) const = default;
 };

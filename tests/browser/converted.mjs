@@ -15,7 +15,7 @@ import assert from 'node:assert/strict';
 // its line box against the middle of PyMuPDF's word box. The browser draws the text with the
 // installed face that stands in for the document's font, whose ascent and descent differ.
 const kLeftTolerance = 3;
-const kMiddleTolerance = 4;
+const kMiddleTolerance = 3;
 
 // A PDF of three 400 x 300 pages in Helvetica: page 1 links to page 3 and to a web address,
 // page 2 is cropped to [40 30 360 270] and links back to page 1, and the outline holds a

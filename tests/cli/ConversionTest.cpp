@@ -51,7 +51,7 @@ struct OracleChar {
 struct TextRun {
   int top;
   int left;
-  int size;
+  int baseline;      // where a browser puts the run's baseline
   std::string text;  // UTF-8, entities decoded
 };
 
@@ -67,20 +67,55 @@ std::string unescape(std::string s) {
   return s;
 }
 
+// The baseline of a line of text in a browser: half the line height plus half the difference
+// of ascent and descent of the face it draws with below the box top. The faces standing in for
+// the page's fonts are Liberation and DejaVu: (0.905 - 0.212) / 2 of the size for the
+// proportional ones, (0.833 - 0.300) / 2 for the monospaced one standing in for Courier. Without
+// a line height, the run's box top lies two pixels less than the size above the baseline.
+struct RunStyle {
+  int size = 0;
+  double lineHeight = 0;
+  bool monospaced = false;
+};
+
+int baselineOf(const RunStyle& style, int top) {
+  if (style.lineHeight <= 0) {
+    return top + style.size - 2;
+  }
+  const double share = style.monospaced ? 0.2665 : 0.3465;
+  return static_cast<int>(std::lround(top + style.lineHeight / 2 + share * style.size));
+}
+
 std::vector<TextRun> readRuns(const std::string& html) {
-  std::map<int, int> sizes;
-  const std::regex style(R"(\.ft(\d+)\{[^}]*font-size:(\d+)px)");
+  std::map<int, RunStyle> styles;
+  const std::regex style(R"(\.ft(\d+)\{([^}]*)\})");
+  const std::regex size(R"(font-size:(\d+)px)");
+  const std::regex family(R"(font-family:([^;]*);)");
+  const std::regex lineHeight(R"(line-height:([0-9.]+)px)");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), style);
        it != std::sregex_iterator(); ++it) {
-    sizes[std::stoi((*it)[1])] = std::stoi((*it)[2]);
+    const std::string body = (*it)[2];
+    RunStyle& s = styles[std::stoi((*it)[1])];
+    std::smatch m;
+    if (std::regex_search(body, m, size)) {
+      s.size = std::stoi(m[1]);
+    }
+    if (std::regex_search(body, m, family)) {
+      const std::string f = m[1];
+      s.monospaced = f.find("Courier") != std::string::npos || f.find("Mono") != std::string::npos;
+    }
+    if (std::regex_search(body, m, lineHeight)) {
+      s.lineHeight = std::stod(m[1]);
+    }
   }
   std::vector<TextRun> runs;
   const std::regex run(
-      R"re(<div style="position:absolute;top:(-?\d+);left:(-?\d+)"><nobr><span class="ft(\d+)">(.*?)</span></nobr></div>)re");
+      R"re(<div (?:class="ft\d+" )?style="position:absolute;top:(-?\d+);left:(-?\d+)"><nobr><span class="ft(\d+)">(.*?)</span></nobr></div>)re");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), run); it != std::sregex_iterator();
        ++it) {
-    runs.push_back(
-        {std::stoi((*it)[1]), std::stoi((*it)[2]), sizes[std::stoi((*it)[3])], unescape((*it)[4])});
+    const int top = std::stoi((*it)[1]);
+    runs.push_back({top, std::stoi((*it)[2]), baselineOf(styles[std::stoi((*it)[3])], top),
+                    unescape((*it)[4])});
   }
   return runs;
 }
@@ -159,7 +194,7 @@ TEST_P(ConversionTest, SiteHoldsTheDocumentsTextWhereTheOracleFindsIt) {
       if (chars.empty()) {
         continue;
       }
-      const int baseline = run.top + run.size - 2;
+      const int baseline = run.baseline;
       bool placed = false;
       for (const OracleChar& o : oracle[page]) {
         placed = placed || (o.c == chars.front() && std::fabs(o.x - run.left) <= 2 &&

@@ -215,5 +215,75 @@ const PageCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, PageRecordTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The height of a glyph's box above its baseline, from the font: the em square for a font
+// that is not embedded (the standard fonts among them), the ascender for an embedded TrueType
+// font, the bounding box top for an embedded Type 1 font; damaged values fall back.
+TEST(PageRecordAscentTest, GlyphBoxHeightComesFromTheFont) {
+  struct Case {
+    const char* name;
+    std::string font;        // object 5
+    std::string descriptor;  // object 6, when the font has one
+    int32_t ascent;          // at 20 pixels
+  };
+  const std::string program = "7 0 R";
+  const Case cases[] = {
+      {"standard font", kHelvetica, "", 20},
+      {"embedded TrueType",
+       "<< /Type /Font /Subtype /TrueType /BaseFont /Tt /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
+       "/FontDescriptor 6 0 R >>",
+       "<< /Type /FontDescriptor /FontName /Tt /Flags 32 /FontBBox [0 -200 1000 950] /Ascent 750 "
+       "/Descent -250 /FontFile2 " +
+           program + " >>",
+       15},
+      {"embedded Type 1",
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Tone /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
+       "/FontDescriptor 6 0 R >>",
+       "<< /Type /FontDescriptor /FontName /Tone /Flags 32 /FontBBox [0 -200 1000 950] /Ascent "
+       "700 /Descent -250 /FontFile " +
+           program + " >>",
+       19},
+      {"damaged values",
+       "<< /Type /Font /Subtype /TrueType /BaseFont /Tt /FirstChar 65 /LastChar 65 /Widths [600] "
+       "/Encoding /WinAnsiEncoding "
+       "/FontDescriptor 6 0 R >>",
+       "<< /Type /FontDescriptor /FontName /Tt /Flags 32 /FontBBox [0 0 0 90000] /Ascent 9000 "
+       "/Descent -250 /FontFile2 " +
+           program + " >>",
+       18},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    test::PdfFixture pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources "
+        "<< /Font << /F1 5 0 R >> >> >>");
+    pdf.add(test::PdfFixture::stream("", "BT /F1 20 Tf 10 20 Td (A) Tj ET"));
+    pdf.add(c.font);
+    pdf.add(c.descriptor.empty() ? std::string("null") : c.descriptor);
+    pdf.add(test::PdfFixture::stream("", "not a font program"));
+    const auto file = pdf.write(dir / "page.pdf");
+    DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72);
+    ASSERT_NE(handle, nullptr) << c.name;
+    std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
+    ASSERT_NE(record, nullptr) << c.name;
+    const PDFTextItem* text = nullptr;
+    for (const PDFPageItem& item : record->items) {
+      if (item.as<PDFTextItem>() != nullptr) {
+        text = item.as<PDFTextItem>();
+      }
+    }
+    if (text == nullptr) {
+      ADD_FAILURE() << c.name << ": no text item";
+      continue;
+    }
+    EXPECT_EQ(text->size, 20) << c.name;
+    EXPECT_EQ(text->ascent, c.ascent) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qv

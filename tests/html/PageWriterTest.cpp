@@ -149,6 +149,36 @@ TEST(PageWriterTest, JoinsGlyphsIntoRuns) {
   }
 }
 
+// A glyph that knows its font's ascent starts its box at the top of the glyph box, and its
+// class sets the line height that brings the browser's baseline back onto the glyph's (a
+// deeper one for the monospaced stand-in of Courier).
+TEST(PageWriterTest, RunWithAscentStartsAtTheGlyphBoxTop) {
+  struct Case {
+    const char* font;
+    const char* lineHeight;
+  };
+  const Case cases[] = {{"Arial", "line-height:13.8px;"}, {"Courier", "line-height:15.5px;"}};
+  test::ScratchDir dir("qv-html-ascent");
+  ConvertOptions options;
+  options.ignoreImages = 0;
+  for (const Case& c : cases) {
+    PDFTextItem a = glyph(100, 100, u"a", 7, 12, c.font);
+    a.ascent = 11;
+    PDFTextItem b = glyph(107, 100, u"b", 7, 12, c.font);
+    b.ascent = 11;
+    PageWriterState state;
+    PDFPageRecord record = recordOf({a, b});
+    ASSERT_EQ(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", 1), 1);
+    const std::string page = test::readFile(dir / "pg_0001.htm");
+    EXPECT_EQ(runsOf(page),
+              "<div class=\"ft0\" style=\"position:absolute;top:89;left:100\"><nobr><span "
+              "class=\"ft0\">ab</span></nobr></div>\r\n")
+        << c.font;
+    EXPECT_NE(page.find(std::string("color:#000000;") + c.lineHeight + "}"), std::string::npos)
+        << c.font;
+  }
+}
+
 TEST(PageWriterTest, SingleDocumentAppendsPagesBelowEachOther) {
   test::ScratchDir dir("qv-html-single");
   test::writeFile(dir / "index.htm", "");
