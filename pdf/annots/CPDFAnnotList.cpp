@@ -10,10 +10,15 @@ namespace qv {
 
 namespace {
 
+// Annotation flags that keep an annotation off the screen: Hidden and NoView.
+constexpr int kFlagHidden = 1 << 1;
+constexpr int kFlagNoView = 1 << 5;
+
 bool isDrawableSubtype(const std::string& s) {
   static constexpr std::string_view kDrawable[] = {
-      "Widget",    "Ink",      "Line", "Square", "Circle", "Highlight",     "StrikeOut",
-      "Underline", "FreeText", "Text", "Sound",  "Stamp",  "FileAttachment"};
+      "Widget",   "Ink",       "Line",      "Square",    "Circle",         "Polygon",
+      "PolyLine", "Highlight", "StrikeOut", "Underline", "Squiggly",       "Caret",
+      "FreeText", "Text",      "Sound",     "Stamp",     "FileAttachment", "Watermark"};
   return std::find(std::begin(kDrawable), std::end(kDrawable), s) != std::end(kDrawable);
 }
 
@@ -46,15 +51,21 @@ CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
     if (!subtype.isName() || !isDrawableSubtype(subtype.getName())) {
       continue;
     }
+    CPDFObject flags = dict.dictLookup("F");
+    if (flags.isInt() && (flags.getInt() & (kFlagHidden | kFlagNoView)) != 0) {
+      continue;
+    }
     CPDFObject ap = dict.dictLookup("AP");
     if (!ap.isDict()) {
       continue;
     }
+    // AS picks a state when N is a dictionary of states; a single appearance stream is
+    // drawn whatever AS says.
     CPDFObject as = dict.dictLookup("AS");
+    CPDFObject n = ap.dictLookup("N");
     CPDFObject appearance;
-    if (as.isName()) {
-      CPDFObject n = ap.dictLookup("N");
-      if (!n.isDict()) {
+    if (n.isDict()) {
+      if (!as.isName()) {
         continue;
       }
       appearance = n.dictLookupRaw(as.getName());

@@ -1,8 +1,8 @@
 #pragma once
 
 // The annotations of a page that are drawn like page content: those of a drawable subtype
-// with a normal appearance stream (the state named by AS when there is one). Lives for the
-// page drawing sequence; immutable.
+// with a normal appearance stream (the state named by AS when AP/N is a dictionary of states),
+// unless their flags hide them from view. Lives for the page drawing sequence; immutable.
 
 #include <vector>
 

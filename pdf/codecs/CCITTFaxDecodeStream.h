@@ -9,25 +9,24 @@
 #include <vector>
 
 #include "pdf/codecs/FaxDecoder.h"
-#include "pdf/core/FilterStream.h"
+#include "pdf/codecs/RowDecodeStream.h"
 
 namespace qv {
 
-class CCITTFaxDecodeStream final : public FilterStream {
+class CCITTFaxDecodeStream final : public RowDecodeStream<FaxDecoder> {
  public:
-  CCITTFaxDecodeStream(std::unique_ptr<CPDFStream> input, const FaxParams& params);
-  ~CCITTFaxDecodeStream() override;
+  CCITTFaxDecodeStream(std::unique_ptr<CPDFStream> input, const FaxParams& params)
+      : RowDecodeStream(std::move(input)), params_(params) {}
 
   StreamKind getKind() const override { return StreamKind::CCITTFax; }
 
  protected:
-  bool refill() override;
-  void onReset() override;
+  std::unique_ptr<FaxDecoder> makeDecoder(const std::vector<uint8_t>& data) const override {
+    return std::make_unique<FaxDecoder>(data, params_);
+  }
 
  private:
   FaxParams params_;
-  std::vector<uint8_t> data_;
-  std::unique_ptr<FaxDecoder> decoder_;
 };
 
 }  // namespace qv

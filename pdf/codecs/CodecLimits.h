@@ -27,4 +27,8 @@ inline constexpr int kMaxJpegScans = 1000;
 // real fax and scanner images stay below 10,000 pixels per row.
 inline constexpr int kMaxFaxColumns = 32767;
 
+// Longest run one sequence of fax make-up codes may add up to before it is cut: far above any
+// real row, and it keeps the sum of a hostile string of make-up codes from overflowing.
+inline constexpr int kMaxRunLength = 1 << 20;
+
 }  // namespace qv

@@ -10,24 +10,20 @@
 #include <vector>
 
 #include "pdf/codecs/JpegDecoder.h"
-#include "pdf/core/FilterStream.h"
+#include "pdf/codecs/RowDecodeStream.h"
 
 namespace qv {
 
-class DCTDecodeStream final : public FilterStream {
+class DCTDecodeStream final : public RowDecodeStream<JpegDecoder> {
  public:
-  explicit DCTDecodeStream(std::unique_ptr<CPDFStream> input);
-  ~DCTDecodeStream() override;
+  explicit DCTDecodeStream(std::unique_ptr<CPDFStream> input) : RowDecodeStream(std::move(input)) {}
 
   StreamKind getKind() const override { return StreamKind::DCT; }
 
  protected:
-  bool refill() override;
-  void onReset() override;
-
- private:
-  std::vector<uint8_t> data_;
-  std::unique_ptr<JpegDecoder> decoder_;
+  std::unique_ptr<JpegDecoder> makeDecoder(const std::vector<uint8_t>& data) const override {
+    return std::make_unique<JpegDecoder>(data);
+  }
 };
 
 }  // namespace qv

@@ -9,10 +9,6 @@ namespace qv {
 
 namespace {
 
-// Longest run one code sequence may add up to before it is cut: far above any real row,
-// and it keeps the sum of a hostile string of make-up codes from overflowing.
-constexpr int kMaxRunLength = 1 << 20;
-
 constexpr uint8_t kEndOfLineZeros = 11;
 
 }  // namespace

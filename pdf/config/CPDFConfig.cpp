@@ -9,6 +9,7 @@
 #include "pdf/config/CPDFConfigParser.h"
 #include "pdf/config/GlyphNames.h"
 #include "pdf/config/MacRomanEncoding.h"
+#include "pdf/config/TeXGlyphNames.h"
 #include "pdf/config/TextLineReader.h"
 #include "pdf/core/ErrorReport.h"
 
@@ -153,6 +154,11 @@ void CPDFConfig::addBuiltInTables() {
   nameToUnicode_.reserve(builtInGlyphNames().size());
   for (const GlyphName& glyph : builtInGlyphNames()) {
     nameToUnicode_.add(glyph.name, glyph.unicode);
+  }
+  for (const GlyphName& glyph : texGlyphNames()) {
+    if (!nameToUnicode_.lookup(glyph.name)) {
+      nameToUnicode_.add(glyph.name, glyph.unicode);
+    }
   }
   for (const StandardDisplayFont& font : kStandardDisplayFonts) {
     displayFonts_[font.name] =

@@ -138,8 +138,18 @@ void CPDFInterpreter::opShowSpaceText(CPDFObject* args, int) {
   for (int i = 0; i < array.arrayCount(); ++i) {
     CPDFObject item = array.arrayGet(i);
     if (item.isNum()) {
+      // The adjustment runs along the writing direction: x, scaled horizontally, in
+      // horizontal writing; y in vertical writing.
       double v = item.getNum();
-      state_->textMove(-v * state_->fontSizeX() * 0.001);
+      double tx = 0, ty = 0;
+      if (state_->font()->writingMode() == 1) {
+        ty = -v * state_->fontSizeY() * 0.001;
+      } else {
+        tx = -v * state_->fontSizeX() * 0.001 * state_->horizScaling();
+      }
+      double dx, dy;
+      state_->textMatrix().applyLinear(tx, ty, dx, dy);
+      state_->move(dx, dy);
       out_.textAdjusted(*state_, v);
     } else if (item.isString()) {
       showText(item.getString());

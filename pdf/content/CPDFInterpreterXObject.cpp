@@ -1,5 +1,6 @@
 // XObjects (images and forms), inline images and annotation appearances.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -232,12 +233,22 @@ void CPDFInterpreter::drawAnnotationAppearance(const CPDFObject& appearance, dou
   if (matrixObj.isArray()) {
     readArrayNumbers(matrixObj, m, 6);
   }
+  // The form's box, carried through its Matrix, is fitted onto the annotation's rectangle:
+  // the box's lower left corner lands on (x1, y1), whatever the box's origin or rotation.
+  const CPDFMatrix form{m[0], m[1], m[2], m[3], m[4], m[5]};
+  double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    double x, y;
+    form.apply(bbox[corner & 1 ? 2 : 0], bbox[corner & 2 ? 3 : 1], x, y);
+    bx0 = corner == 0 ? x : std::min(bx0, x);
+    by0 = corner == 0 ? y : std::min(by0, y);
+    bx1 = corner == 0 ? x : std::max(bx1, x);
+    by1 = corner == 0 ? y : std::max(by1, y);
+  }
   // A box of zero width or height would scale by infinity; it clips everything away anyway.
-  double bw = bbox[2] - bbox[0];
-  double bh = bbox[3] - bbox[1];
-  double sx = bw != 0 ? std::fabs((x2 - x1) / bw) : 1;
-  double sy = bh != 0 ? std::fabs((y2 - y1) / bh) : 1;
-  CPDFMatrix matrix{m[0] * sx, m[1] * sy, m[2] * sx, m[3] * sy, x1 + m[4] * sx, y1 + m[5] * sy};
+  const double sx = bx1 > bx0 ? (x2 - x1) / (bx1 - bx0) : 1;
+  const double sy = by1 > by0 ? (y2 - y1) / (by1 - by0) : 1;
+  const CPDFMatrix matrix = form.followedBy({sx, 0, 0, sy, x1 - bx0 * sx, y1 - by0 * sy});
   drawFormContent(appearance, ref, dict.lookup("Resources"), matrix, bbox);
 }
 

@@ -6,6 +6,7 @@
 // without a document; the document layer reads the Encrypt dictionary and calls these.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,15 +63,26 @@ struct Aes256SecurityParams {
   std::vector<uint8_t> oe, ue;  // 32 bytes each
 };
 
+// Bytes of a password used by revisions 5 and 6: the format's own limit; longer passwords
+// are cut.
+inline constexpr size_t kMaxPasswordBytes = 127;
+
+// Rounds of the revision 6 hash. It runs at least 64 rounds and stops once the last byte of
+// a round's output is at most the round number minus 32; that is reached within a few rounds
+// past 64 for any input, and this bound only guards against a broken cipher library.
+inline constexpr int kMaxHashRounds = 4096;
+
 // A password as revisions 5 and 6 hash it: UTF-8, with the characters that SASLprep maps to
-// nothing removed and the non-ASCII spaces made plain spaces, cut to 127 bytes.
+// nothing removed and the non-ASCII spaces made plain spaces, cut to kMaxPasswordBytes.
 std::string prepareAes256Password(const std::string& utf8);
 
 // The revision 6 hash (revision 5: a single SHA-256) of password, salt and, for the owner
-// password, the 48 bytes of U.
+// password, the 48 bytes of U. At most `maxRounds` rounds run (the product passes
+// kMaxHashRounds; a test a bound it can reach); `roundsRun`, when given, receives how many did.
 std::vector<uint8_t> aes256PasswordHash(int32_t revision, std::span<const uint8_t> password,
                                         std::span<const uint8_t> salt,
-                                        std::span<const uint8_t> userKey);
+                                        std::span<const uint8_t> userKey,
+                                        int maxRounds = kMaxHashRounds, int* roundsRun = nullptr);
 
 // The 32-byte file key of a revision 5 or 6 file: the owner password tried first, then the
 // user password; nothing when neither matches or the parameters are malformed.

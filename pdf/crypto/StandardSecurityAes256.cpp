@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kHashLength = 32;
 constexpr size_t kSaltLength = 8;
 constexpr size_t kUserKeyLength = 48;  // hash, validation salt, key salt
-constexpr size_t kMaxPasswordBytes = 127;
-
-// The revision 6 hash runs at least 64 rounds and stops once the last byte of a round's
-// output is at most the round number minus 32; that is reached within a few rounds past 64
-// for any input, and this bound only guards against a broken cipher library.
-constexpr int kMaxHashRounds = 4096;
 
 bool droppedBySaslPrep(uint32_t c) {
   return c == 0x00AD || c == 0x034F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) ||
@@ -121,12 +115,16 @@ std::string prepareAes256Password(const std::string& utf8) {
 
 std::vector<uint8_t> aes256PasswordHash(int32_t revision, std::span<const uint8_t> password,
                                         std::span<const uint8_t> salt,
-                                        std::span<const uint8_t> userKey) {
+                                        std::span<const uint8_t> userKey, int maxRounds,
+                                        int* roundsRun) {
   std::vector<uint8_t> k = sha2(Sha2Kind::Sha256, concat({password, salt, userKey}));
+  if (roundsRun) {
+    *roundsRun = 0;
+  }
   if (revision < 6) {
     return k;
   }
-  for (int round = 0; round < kMaxHashRounds; ++round) {
+  for (int round = 0; round < maxRounds; ++round) {
     const std::vector<uint8_t> once = concat({password, k, userKey});
     std::vector<uint8_t> k1;
     k1.reserve(once.size() * 64);
@@ -150,6 +148,9 @@ std::vector<uint8_t> aes256PasswordHash(int32_t revision, std::span<const uint8_
     // At least 64 rounds; then stop once the last byte of this round's output is at most
     // the number of rounds done so far minus 32.
     const int done = round + 1;
+    if (roundsRun) {
+      *roundsRun = done;
+    }
     if (done >= 64 && e->back() <= done - 32) {
       break;
     }

@@ -29,11 +29,14 @@ int compareNames(const CPDFString& a, const CPDFString& b) {
 // Every page-tree object reached by reference: a kid met a second time (a loop, or a node
 // shared by two parents) is skipped, so a small file cannot make the walk endless or
 // exponential.
+// Once the page bound is reached the walk ends everywhere (one report, no further nodes read).
 struct CPDFCatalog::WalkState {
   std::set<CPDFRef, RefLess> visited;
+  bool full = false;
 };
 
-CPDFCatalog::CPDFCatalog(CPDFCrossRef& xref, bool traceFlag) : xref_(xref), traceFlag_(traceFlag) {
+CPDFCatalog::CPDFCatalog(CPDFCrossRef& xref, bool traceFlag, int32_t maxPages)
+    : xref_(xref), traceFlag_(traceFlag), maxPages_(maxPages) {
   const CPDFObject catalog = xref_.fetchObject(xref_.getRootNum(), xref_.getRootGen());
   if (!catalog.isDict()) {
     reportError(-1, "Catalog object is wrong type (%s)", catalog.typeName());
@@ -55,7 +58,7 @@ CPDFCatalog::CPDFCatalog(CPDFCrossRef& xref, bool traceFlag) : xref_(xref), trac
     return;
   }
   // Count is only a capacity hint: a negative or huge one never reaches the allocation.
-  const int32_t capacity = std::clamp(count.getInt(), 0, kMaxPages);
+  const int32_t capacity = std::clamp(count.getInt(), 0, maxPages_);
   pages_.reserve(static_cast<size_t>(std::min(capacity, 4096)));
   pageRefs_.reserve(pages_.capacity());
 
@@ -114,8 +117,9 @@ int32_t CPDFCatalog::readPageTree(const CPDFDict& node, const CPDFPageAttrs* par
     }
     const CPDFDict& kidDict = *kid.getDict();
     if (kidDict.lookup("Type").isName("Page")) {
-      if (pagesSoFar >= kMaxPages) {
+      if (pagesSoFar >= maxPages_) {
         reportError(-1, "Too many pages; the rest are dropped");
+        walk.full = true;
         return pagesSoFar;
       }
       auto page =
@@ -131,8 +135,8 @@ int32_t CPDFCatalog::readPageTree(const CPDFDict& node, const CPDFPageAttrs* par
       reportError(-1, "Page tree too deep (page %d); its deeper pages are dropped", pagesSoFar + 1);
     } else {
       pagesSoFar = readPageTree(kidDict, &attrs, pagesSoFar, depth + 1, walk);
-      if (pagesSoFar < 0) {
-        return -1;
+      if (pagesSoFar < 0 || walk.full) {
+        return pagesSoFar;
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "pdf/core/CPDFObject.h"
 #include "pdf/core/CPDFObjectResolver.h"
 #include "pdf/document/CPDFPage.h"
+#include "pdf/document/DocumentLimits.h"
 
 namespace qv {
 
@@ -22,7 +23,9 @@ class CPDFCrossRef;
 
 class CPDFCatalog {
  public:
-  CPDFCatalog(CPDFCrossRef& xref, bool traceFlag);
+  // `maxPages`: pages kept from the tree; the document passes kMaxPages, a test a smaller
+  // bound it can reach.
+  CPDFCatalog(CPDFCrossRef& xref, bool traceFlag, int32_t maxPages = kMaxPages);
   ~CPDFCatalog();
   CPDFCatalog(const CPDFCatalog&) = delete;
   CPDFCatalog& operator=(const CPDFCatalog&) = delete;
@@ -58,6 +61,7 @@ class CPDFCatalog {
 
   CPDFCrossRef& xref_;
   bool traceFlag_;
+  int32_t maxPages_;
   std::vector<std::unique_ptr<CPDFPage>> pages_;
   std::vector<CPDFRef> pageRefs_;
   CPDFObject dests_ = CPDFObject::makeNull();

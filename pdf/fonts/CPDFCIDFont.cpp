@@ -133,16 +133,37 @@ std::unique_ptr<CPDFFont> CPDFCIDFont::build(CPDFFontContext& context, std::stri
     }
   }
 
-  std::optional<std::string> encoding = dict.lookupName("Encoding");
-  if (!encoding) {
+  // The Encoding: the name of a predefined CMap, or an embedded CMap stream (which may build
+  // on a predefined one named by its UseCMap entry).
+  CPDFObject encoding = dict.lookup("Encoding");
+  std::string cmapName;
+  if (encoding.isName()) {
+    cmapName = encoding.getName();
+    if (context.config) {
+      f.cmap_ = getCMap(*context.config, f.collection_, cmapName);
+    }
+  } else if (encoding.isStream()) {
+    CPDFStream* stream = encoding.getStream();
+    cmapName = "embedded";
+    std::string text;
+    if (const CPDFObject& header = stream->getDict(); header.isDict()) {
+      cmapName = header.getDict()->lookupName("CMapName").value_or(cmapName);
+      if (std::optional<std::string> base = header.getDict()->lookupName("UseCMap")) {
+        text = "/" + *base + " usecmap\n";
+      }
+    }
+    stream->reset();
+    text += stream->readAll(kMaxEmbeddedCMapBytes);
+    stream->close();
+    if (context.config) {
+      f.cmap_ = CPDFMap::parse(*context.config, f.collection_, cmapName, text);
+    }
+  } else {
     reportError(-1, "Missing or invalid Encoding entry in Type 0 font");
     return font;
   }
-  if (context.config) {
-    f.cmap_ = getCMap(*context.config, f.collection_, *encoding);
-  }
   if (!f.cmap_) {
-    reportError(-1, "Unknown CPDFMap '%s' for character collection '%s'", encoding->c_str(),
+    reportError(-1, "Unknown CPDFMap '%s' for character collection '%s'", cmapName.c_str(),
                 f.collection_.c_str());
     return font;
   }

@@ -1,5 +1,6 @@
 // Drives a generated site in real browsers and checks what a reader sees and does.
-// Usage: node site.test.mjs SITE-WRITER IMAGES-FOLDER SCRATCH-FOLDER [SCREENSHOT.png]
+// Usage: node site.test.mjs SITE-WRITER IMAGES-FOLDER SCRATCH-FOLDER [--convert CLI PDF]
+//                            [SCREENSHOT.png]
 //
 // The whole list of checks runs three times: in Chromium over http:// (a tiny localhost
 // server), in Chromium from file:// (where every file is an origin of its own, so the frames
@@ -7,7 +8,8 @@
 // (driven through WebDriver BiDi). Under BiDi frames carry no names, so frames are found by
 // the file they show. Any dialog counts as a document value run as script: the writer site
 // is full of values that would open one. With a fourth argument the Chromium file:// run
-// saves a screenshot of page 2 with the bookmark tree.
+// saves a screenshot of page 2 with the bookmark tree. With --convert each run also checks
+// the sites that CLI makes of PDF and of a small linked document (converted.mjs).
 
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -17,9 +19,14 @@ import { extname, join, normalize } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import { convertDocuments, convertedChecks } from './converted.mjs';
 
-const [siteWriter, imagesFolder, scratch, screenshot] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const convertAt = args.indexOf('--convert');
+const [cli, corpusPdf] = convertAt < 0 ? [] : args.splice(convertAt, 3).slice(1);
+const [siteWriter, imagesFolder, scratch, screenshot] = args;
 execFileSync(siteWriter, [scratch, imagesFolder], { stdio: 'inherit' });
+const documents = cli ? convertDocuments(cli, corpusPdf, scratch) : [];
 const siteFolder = join(scratch, 'site');
 
 const types = { '.htm': 'text/html', '.gif': 'image/gif', '.png': 'image/png' };
@@ -364,6 +371,8 @@ async function runChecks(run) {
       assert.deepEqual(images, [400, 400, 400]);
       assert.deepEqual(injected, []);
     });
+
+    await convertedChecks(run, browser, documents, check, until);
   } finally {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });

@@ -182,6 +182,8 @@ const ConvertCase kDocuments[] = {
     {"documents/pypdf-crazyones-pdfa.pdf", 1},
     {"navigation/pdfjs-nested_outline.pdf", 9},
     {"annotations-forms/pypdf-annotated_pdf.pdf", 1},
+    // Crop boxes offset from the media box, on pages turned by every quarter.
+    {"graphics/qpdf-boxes.pdf", 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, ConversionTest, ::testing::ValuesIn(kDocuments),

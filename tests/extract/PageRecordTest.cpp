@@ -22,6 +22,9 @@ struct PageCase {
   std::string pageEntries;                // more entries of the page dictionary (Annots)
   std::vector<std::string> expected;
   std::vector<std::string> links;
+  std::string boxes = "/MediaBox [0 0 200 100]";  // the page's boxes (and Rotate)
+  int width = 200;                                // the page's size in pixels
+  int height = 100;
 };
 
 std::string toUnicodeCMap(const char* pairs) {
@@ -41,7 +44,7 @@ TEST_P(PageRecordTest, RecordMatches) {
   test::PdfFixture pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources " +
+  pdf.add("<< /Type /Page /Parent 2 0 R " + c.boxes + " /Contents 4 0 R /Resources " +
           (c.resources.empty() ? std::string("<< >>") : c.resources) + " " + c.pageEntries + " >>");
   pdf.add(test::PdfFixture::stream("", c.content));
   for (const std::string& body : c.extraObjects) {
@@ -52,8 +55,8 @@ TEST_P(PageRecordTest, RecordMatches) {
   ASSERT_NE(handle, nullptr);
   std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->width, 200);
-  EXPECT_EQ(record->height, 100);
+  EXPECT_EQ(record->width, c.width);
+  EXPECT_EQ(record->height, c.height);
   EXPECT_EQ(test::DescribeRecord(*record), c.expected);
   std::unique_ptr<PDFLinkAreaList> links = DocBridgeGetPageLinks(handle.get(), 1);
   ASSERT_NE(links, nullptr);
@@ -178,6 +181,35 @@ const PageCase kCases[] = {
       "line 10,70-10,90 width 1 color FF0000 style 0"},
      {"link 10..60 x 70..90 -> actionURI:http://example.org/",
       "link 100..150 x 30..50 -> actionGoTo:1"}},
+    // A crop box that trims only a little off the media box is still the page: its top-left
+    // corner (10, 110) is the pixel origin. Text at (30, 40) and the link [20 30 60 50] land
+    // where they would on a 200 x 100 media box at (-10, -10).
+    {"CropBoxIsThePage",
+     "BT /F1 12 Tf 30 40 Td (A) Tj ET",
+     "<< /Font << /F1 5 0 R >> >>",
+     {kHelvetica,
+      "<< /Type /Annot /Subtype /Link /Rect [20 30 60 50] /Border [0 0 0] /A << /S "
+      "/URI /URI (http://example.org/) >> >>"},
+     "/Annots [6 0 R]",
+     {kPageClip, kPageClip,
+      "text 'A' at 20,70 font Helvetica size 12 adv 8 bold 0 italic 0 orient 0 color 000000"},
+     {"link 10..50 x 60..80 -> actionURI:http://example.org/"},
+     "/MediaBox [0 0 220 120] /CropBox [10 10 210 110]"},
+    // Turned a quarter clockwise the same page is 100 x 200: the crop box's left edge is its
+    // top, so a point (u, v) from the crop box's top-left corner lands on (100 - v, u).
+    {"CropBoxIsThePageTurned",
+     "BT /F1 12 Tf 30 40 Td (A) Tj ET",
+     "<< /Font << /F1 5 0 R >> >>",
+     {kHelvetica,
+      "<< /Type /Annot /Subtype /Link /Rect [20 30 60 50] /Border [0 0 0] /A << /S "
+      "/URI /URI (http://example.org/) >> >>"},
+     "/Annots [6 0 R]",
+     {"clip [0,0,100,200]", "clip [0,0,100,200]",
+      "text 'A' at 30,20 font Helvetica size 12 adv 0 bold 0 italic 0 orient 2711 color 000000"},
+     {"link 20..40 x 10..50 -> actionURI:http://example.org/"},
+     "/MediaBox [0 0 220 120] /CropBox [10 10 210 110] /Rotate 90",
+     100,
+     200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageRecordTest, ::testing::ValuesIn(kCases),

@@ -7,6 +7,7 @@
 #include "ImageTestSupport.h"
 #include "image/BmpWriter.h"
 #include "image/GifWriter.h"
+#include "image/ImageLimits.h"
 #include "image/JpegWriter.h"
 #include "image/Palette.h"
 #include "image/PngWriter.h"
@@ -61,6 +62,35 @@ TEST(CImageBufferCreate, RefusesEmptyAndHugeSizes) {
     ASSERT_TRUE(image.create(2, 2, 24));
     EXPECT_FALSE(image.create(c.width, c.height, 24));
     EXPECT_EQ(image.lastError(), c.error);
+  }
+}
+
+TEST(CImageBufferCreate, SizesAtTheBounds) {
+  // A row of kMaxImageDimension pixels is made (1 bit deep, 2 MB); one pixel more is not. A
+  // buffer one row past kMaxImageBytes is refused before it is allocated; the bound itself
+  // (256 MB) is not allocated here.
+  const struct {
+    int64_t width, height;
+    int bits;
+    bool made;
+  } cases[] = {
+      {kMaxImageDimension, 1, 1, true},
+      {1, kMaxImageDimension, 1, true},
+      {kMaxImageDimension + 1, 1, 1, false},
+      {1, kMaxImageDimension + 1, 1, false},
+      {16384, 16385, 8, false},  // 2^28 bytes and one row more
+      {kMaxImageDimension, 6, 24, false},
+  };
+  static_assert(uint64_t{16384} * 16384 == kMaxImageBytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    CImageBuffer image;
+    EXPECT_EQ(image.create(c.width, c.height, c.bits), c.made);
+    if (c.made) {
+      EXPECT_EQ(image.width(), c.width);
+    } else {
+      EXPECT_EQ(image.lastError(), "Memory not available");
+    }
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "tests/support/TestPaths.h"
 
@@ -22,19 +22,38 @@ std::string shellQuote(const std::string& text) {
 
 namespace {
 
-std::vector<std::vector<std::string>> readRows(const fs::path& file) {
+// The lines of `file` that start with `linePrefix` (every line when it is empty), split at
+// tabs. Lines of other keys are passed over without being split: a test that needs the
+// answers of one file reads a large answer quickly.
+std::vector<std::vector<std::string>> readRows(const fs::path& file,
+                                               const std::string& linePrefix) {
   std::vector<std::vector<std::string>> rows;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    std::string field;
-    while (std::getline(split, field, '\t')) {
-      fields.push_back(field);
+  const std::string text = readFile(file);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
     }
-    if (!line.empty() && line.back() == '\t') {
-      fields.emplace_back();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.substr(0, linePrefix.size()) != linePrefix) {
+      continue;
+    }
+    std::vector<std::string> fields;
+    if (line.empty()) {
+      rows.push_back(std::move(fields));
+      continue;
+    }
+    size_t from = 0;
+    for (;;) {
+      const size_t tab = line.find('\t', from);
+      fields.emplace_back(
+          line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
+      if (tab == std::string_view::npos) {
+        break;
+      }
+      from = tab + 1;
     }
     rows.push_back(std::move(fields));
   }
@@ -51,7 +70,7 @@ std::string tail(const std::string& text) {
 
 OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments,
                             const std::string& cacheName, const std::string& probe,
-                            const std::vector<fs::path>& inputs) {
+                            const std::vector<fs::path>& inputs, const std::string& linePrefix) {
   OracleRows result;
   const std::string probeCommand = "(" + probe + ") >/dev/null 2>&1";
   if (std::system(probeCommand.c_str()) != 0) {
@@ -83,11 +102,11 @@ OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments
     }
     // This process reads its own answer: test processes running side by side may replace
     // the kept file at any moment, each with a complete answer.
-    result.rows = readRows(temp);
+    result.rows = readRows(temp, linePrefix);
     fs::rename(temp, cache, ec);
     return result;
   }
-  result.rows = readRows(cache);
+  result.rows = readRows(cache, linePrefix);
   return result;
 }
 

@@ -23,9 +23,12 @@ struct OracleRows {
 
 // probe: a shell command that succeeds only when every program and Python module the script
 // uses is present (for example "command -v qpdf && python3 -c 'import pypdf'").
+// linePrefix: when not empty, only the lines that start with it are returned (for example
+// one file's answers, "path\t").
 OracleRows cachedOracleRows(const std::filesystem::path& script, const std::string& arguments,
                             const std::string& cacheName, const std::string& probe,
-                            const std::vector<std::filesystem::path>& inputs = {});
+                            const std::vector<std::filesystem::path>& inputs = {},
+                            const std::string& linePrefix = {});
 
 // The text quoted for a POSIX shell.
 std::string shellQuote(const std::string& text);

@@ -21,8 +21,20 @@ def codes(cell):
     return out
 
 
+def is_radical(value):
+    """A character of the Kangxi Radicals or CJK Radicals Supplement blocks."""
+    return 0x2E80 <= value <= 0x2FDF
+
+
+def without_radicals(cell):
+    """The cell without its radicals when it also holds other values."""
+    others = [(value, vertical) for value, vertical in cell if not is_radical(value)]
+    return others if others else cell
+
+
 def choose(utf32, ucs2):
     """One Unicode value for a CID, 0 when the collection gives none."""
+    utf32, ucs2 = without_radicals(utf32), without_radicals(ucs2)
     if not utf32:
         utf32 = ucs2
     if not utf32:

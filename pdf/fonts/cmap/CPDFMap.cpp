@@ -1,5 +1,7 @@
 #include "pdf/fonts/cmap/CPDFMap.h"
 
+#include <algorithm>
+
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/config/CharMapLimits.h"
 #include "pdf/core/ErrorReport.h"
@@ -81,6 +83,23 @@ bool CPDFMap::continuesPrefix(const uint8_t* bytes, size_t length) const {
   return false;
 }
 
+size_t CPDFMap::brokenCodeLength(const uint8_t* bytes, size_t count, size_t matched) const {
+  size_t best = 0;
+  for (const Codespace& range : codespaces_) {
+    if (range.length <= matched || (best && range.length >= best)) {
+      continue;
+    }
+    size_t i = 0;
+    while (i < matched && bytes[i] >= range.low[i] && bytes[i] <= range.high[i]) {
+      ++i;
+    }
+    if (i == matched) {
+      best = range.length;
+    }
+  }
+  return std::min(count, std::max(best, matched + 1));
+}
+
 uint32_t CPDFMap::decodeNext(const uint8_t* bytes, size_t count, size_t& used) const {
   if (nodes_.empty()) {
     if (count < 2) {
@@ -95,7 +114,7 @@ uint32_t CPDFMap::decodeNext(const uint8_t* bytes, size_t count, size_t& used) c
   for (; i < count; ++i) {
     uint32_t slot = nodes_[node][bytes[i]];
     if (!(slot & kChild)) {
-      if (slot != 0 || !continuesPrefix(bytes, i + 1)) {
+      if (slot != 0) {
         used = i + 1;
         return slot;
       }
@@ -103,15 +122,14 @@ uint32_t CPDFMap::decodeNext(const uint8_t* bytes, size_t count, size_t& used) c
     }
     node = slot & ~kChild;
   }
-  // A prefix of the codespace that no node was made for: its codes all have CID 0, and the
-  // code takes as many bytes as the codespace gives it.
-  for (++i; i < count; ++i) {
-    if (!continuesPrefix(bytes, i + 1)) {
-      used = i + 1;
-      return 0;
-    }
+  // A code without a CID: within the codespace, or breaking off from a codespace range after
+  // its first bytes. Either way it has CID 0 and takes the length of the codespace range its
+  // leading bytes match, so the codes after it keep their alignment.
+  size_t matched = std::min(i, count);
+  while (matched < count && continuesPrefix(bytes, matched + 1)) {
+    ++matched;
   }
-  used = count;
+  used = matched == 0 ? 1 : brokenCodeLength(bytes, count, matched);
   return 0;
 }
 

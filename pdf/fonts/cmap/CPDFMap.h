@@ -66,6 +66,9 @@ class CPDFMap : public RefCounted {
   // The child index of `slot` of `node`, made when the slot holds a CID; -1 when the tree is
   // full (reported).
   int64_t childOf(size_t node, uint8_t slot);
+  // The length of a code whose first `matched` bytes lie in some codespace range of more
+  // bytes: the shortest such range's length (at least matched + 1), at most `count`.
+  size_t brokenCodeLength(const uint8_t* bytes, size_t count, size_t matched) const;
   // Whether a codespace range continues the code prefix `bytes` (`length` bytes).
   bool continuesPrefix(const uint8_t* bytes, size_t length) const;
 

@@ -65,6 +65,45 @@ TEST(PageDrawer, ContentsLinksAndAnnotationsInOrder) {
                          "fill m 0 0 l 10 0 l 10 5 l 0 5 l 0 0 h", "restore", "flush", "endPage"}));
 }
 
+// One annotation with the appearance stream /BBox [0 0 10 5] (unless the case says otherwise):
+// whether it is drawn, and the matrix that fits its box onto the rectangle [50 50 70 60].
+TEST(PageDrawer, AnnotationAppearances) {
+  struct Case {
+    const char* what;
+    std::string annot;  // entries besides Type, Rect and AP
+    std::string form;   // entries of the appearance stream
+    const char* cm;     // nullptr: not drawn
+  };
+  const Case cases[] = {
+      {"box at the origin", "/Subtype /Square", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"box below the origin: its corner lands on the rectangle's", "/Subtype /FileAttachment",
+       "/BBox [0 -5 10 5]", "cm 2 0 0 1 50 55"},
+      {"rotated form: the rotated box is fitted", "/Subtype /Stamp",
+       "/BBox [0 0 10 5] /Matrix [0 1 -1 0 0 0]", "cm 0 1 -4 0 70 50"},
+      {"polygon", "/Subtype /Polygon", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"polyline, printable", "/Subtype /PolyLine /F 4", "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+      {"hidden", "/Subtype /Square /F 2", "/BBox [0 0 10 5]", nullptr},
+      {"not for viewing", "/Subtype /Square /F 36", "/BBox [0 0 10 5]", nullptr},
+      {"popup", "/Subtype /Popup", "/BBox [0 0 10 5]", nullptr},
+      {"a state name beside a single appearance stream", "/Subtype /Widget /AS /Off",
+       "/BBox [0 0 10 5]", "cm 2 0 0 2 50 50"},
+  };
+  for (const Case& c : cases) {
+    Lines lines =
+        drawFirstPage("/Annots [4 0 R]",
+                      {"<< /Type /Annot " + c.annot + " /Rect [50 50 70 60] /AP << /N 5 0 R >> >>",
+                       test::PdfFixture::stream(c.form, "0 0 10 5 re f")},
+                      0, false);
+    Lines drawn(lines.begin() + static_cast<long>(kPrologue.size()), lines.end());
+    if (c.cm) {
+      ASSERT_GE(drawn.size(), 2u) << c.what;
+      EXPECT_EQ(drawn[1], c.cm) << c.what;
+    } else {
+      EXPECT_EQ(drawn, Lines{"endPage"}) << c.what;
+    }
+  }
+}
+
 TEST(PageDrawer, NoLinkListNoContentsAndRotation) {
   // Without a link list no links are handed over and no flush follows them; the page's
   // Rotate adds to the caller's.
@@ -80,6 +119,26 @@ TEST(PageDrawer, InheritedCropBoxClips) {
   EXPECT_EQ(lines[1], "defaultMatrix 1 0 0 -1 -10 50");
   EXPECT_EQ(lines[12], "clip m 10 10 l 50 10 l 50 50 l 10 50 l 10 10 h bounds 0 0 40 40");
   EXPECT_EQ(lines[13], "flush");  // the (empty) link list
+}
+
+TEST(PageDrawer, TheVisibleBoxIsTheCropBoxWithinTheMediaBox) {
+  // The media box is [0 0 200 100]; the page's origin and size follow the visible box
+  // whatever share of the media box the crop box cuts away.
+  struct Case {
+    const char* entries;
+    const char* defaultMatrix;
+  } const cases[] = {
+      {"/CropBox [2 3 198 99]", "defaultMatrix 1 0 0 -1 -2 99"},       // a small trim
+      {"/CropBox [198 99 2 3]", "defaultMatrix 1 0 0 -1 -2 99"},       // corners swapped
+      {"/CropBox [-50 20 150 300]", "defaultMatrix 1 0 0 -1 0 100"},   // beyond the media box
+      {"/CropBox [300 300 400 400]", "defaultMatrix 1 0 0 -1 0 100"},  // misses it: media box
+      {"/CropBox [2 3 198 99] /Rotate 90", "defaultMatrix 0 1 1 0 -3 -2"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = drawFirstPage(c.entries, {}, 0, false);
+    ASSERT_GE(lines.size(), 2u) << c.entries;
+    EXPECT_EQ(lines[1], c.defaultMatrix) << c.entries;
+  }
 }
 
 TEST(PageDrawer, RotationArithmetic) {

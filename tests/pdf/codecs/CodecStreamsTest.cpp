@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestUtil.h"
+#include "pdf/codecs/ImageInput.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/FileRangeStream.h"
 #include "pdf/filters/FilterFactory.h"
@@ -21,6 +22,26 @@ std::unique_ptr<CPDFStream> filter(const std::string& name, const std::string& d
 std::string readAll(CPDFStream& s) {
   s.reset();
   return s.readAll(size_t{1} << 24);
+}
+
+TEST(CodecStreams, EncodedInputIsReadUpToItsBound) {
+  // The image decoders read their whole input, up to kMaxEncodedImageBytes (a gigabyte; the
+  // bound is given here as a parameter, as the decoders give the constant). Input that ends
+  // at the bound is no fault; one byte more is cut and reported.
+  for (const size_t bound : {size_t{100}, size_t{65536} * 2 + 5}) {
+    for (const size_t size : {bound - 1, bound, bound + 1, bound * 3}) {
+      SCOPED_TRACE(std::to_string(bound) + " " + std::to_string(size));
+      std::string data(size, 'x');
+      data.back() = 'z';
+      ErrorLog log;
+      auto input = makeMemoryStream(data);
+      input->reset();
+      const std::vector<uint8_t> read = readEncodedImage(input.get(), bound);
+      EXPECT_EQ(std::string(read.begin(), read.end()), data.substr(0, bound));
+      EXPECT_EQ(log.countContaining("Encoded image data exceeds " + std::to_string(bound)),
+                size > bound ? 1u : 0u);
+    }
+  }
 }
 
 TEST(CodecStreams, FaxParametersReachTheDecoder) {

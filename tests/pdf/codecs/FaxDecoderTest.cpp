@@ -151,6 +151,31 @@ TEST(FaxDecoder, ZeroLengthRunsCannotGrowARowWithoutBound) {
   EXPECT_LE(image.rows.size(), 200u);
 }
 
+TEST(FaxDecoder, RunsAreCutAtTheBound) {
+  // A white run of make-up codes of 2560 each (1-D, and in horizontal mode of 2-D): the row
+  // is reported at the length the run reached, which stops at kMaxRunLength.
+  const std::string makeUp2560 = "000000011111 ";
+  const std::string white0 = "00110101 ";
+  const std::string black0 = "0000110111 ";
+  const int within = kMaxRunLength / 2560;  // 409 codes: 1,047,040
+  struct Case {
+    int k;
+    int codes;
+    int reached;
+  } cases[] = {
+      {0, within, within * 2560},  {0, within + 1, kMaxRunLength},  {0, 4 * within, kMaxRunLength},
+      {-1, within, within * 2560}, {-1, within + 1, kMaxRunLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.k) + " " + std::to_string(c.codes));
+    const std::string run = repeat(makeUp2560, c.codes) + white0;
+    FaxImage image = decodeFax(bits(c.k < 0 ? "001 " + run + black0 : run), params(c.k, 8));
+    ASSERT_TRUE(image.started);
+    ASSERT_FALSE(image.errors.empty());
+    EXPECT_EQ(image.errors[0], "CCITTFax row is wrong length (" + std::to_string(c.reached) + ")");
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
 

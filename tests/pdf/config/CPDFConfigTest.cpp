@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/config/CPDFConfigParser.h"
+#include "pdf/config/CharMapLimits.h"
 #include "pdf/core/ErrorReport.h"
 #include "tests/support/TestPaths.h"
 
@@ -335,6 +336,26 @@ TEST(CPDFConfigTest, HomeDefaultsToTheCurrentFolder) {
   locations.homeDirectory.reset();
   CPDFConfig config("", locations);
   EXPECT_EQ(config.textEncoding(), "here");
+}
+
+TEST(CPDFConfigTest, DataFilesAreReadUpToTheirBound) {
+  // Sparse files of the bound's size and one byte more: the first is read whole, the second
+  // is refused with its name, before its bytes are kept.
+  ConfigWorld world;
+  for (const size_t size : {kMaxConfigDataFileSize, kMaxConfigDataFileSize + 1}) {
+    SCOPED_TRACE(size);
+    world.write("cwd/big.txt", "");
+    fs::resize_file(world.path("cwd/big.txt"), size);
+    CPDFConfig config("", world.locations());
+    ErrorLog log;
+    const std::optional<std::string> bytes = config.openConfigFile("big.txt").readAll();
+    EXPECT_EQ(bytes.has_value(), size == kMaxConfigDataFileSize);
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), size);
+    }
+    EXPECT_EQ(log.countContaining("big.txt' is too large"),
+              size > kMaxConfigDataFileSize ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ TEST(GlyphNameTest, NamesMapThroughTheBuiltInTable) {
       // Symbol font pieces keep their private-use values; dingbats come from their own list.
       {"braceex", 0xF8F4},
       {"a1", 0x2701},
+      // TeX font names outside Adobe's list.
+      {"prime", 0x2032},
+      {"negationslash", 0x338},
+      {"angbracketleft", 0x27E8},
+      {"rho1", 0x3F1},
+      {"squaresolid", 0x25A0},
       // Not in any table: the Adobe Glyph List naming rules.
       {"uni20AC", 0x20AC},
       {"uni00410042", 0x41},

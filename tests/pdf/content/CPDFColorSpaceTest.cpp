@@ -4,6 +4,8 @@
 
 #include "pdf/content/CPDFImageColorMap.h"
 #include "pdf/content/CPDFIndexedColorSpace.h"
+#include "pdf/content/CPDFShading.h"
+#include "pdf/content/ContentLimits.h"
 #include "pdf/core/ErrorReport.h"
 #include "tests/pdf/trace/TextObjects.h"
 
@@ -93,13 +95,108 @@ TEST_F(ColorSpaceTest, RefusesBrokenSpaces) {
 }
 
 TEST_F(ColorSpaceTest, NestingIsBounded) {
-  std::string text = "/DeviceRGB";
-  for (int i = 0; i < 20; ++i) {
-    text = "[/Pattern " + text + "]";
+  // Pattern spaces wrapped around DeviceRGB, and Indexed spaces on Indexed bases: the space
+  // innermost sits at the depth of the wrappers around it.
+  for (const int levels : {kMaxColorSpaceDepth, kMaxColorSpaceDepth + 1, 20}) {
+    SCOPED_TRACE(levels);
+    std::string pattern = "/DeviceRGB";
+    std::string indexed = "/DeviceGray";
+    for (int i = 0; i < levels; ++i) {
+      pattern = "[/Pattern " + pattern + "]";
+      indexed = "[/Indexed " + indexed + " 0 <00>]";
+    }
+    for (const std::string& text : {pattern, indexed}) {
+      ErrorLog log;
+      EXPECT_EQ(parse(text) != nullptr, levels <= kMaxColorSpaceDepth) << text;
+      EXPECT_EQ(log.countContaining("nested more than 8 deep"),
+                levels <= kMaxColorSpaceDepth ? 0u : 1u);
+    }
   }
-  ErrorLog log;
-  EXPECT_EQ(parse(text), nullptr);
-  EXPECT_EQ(log.countContaining("nested more than"), 1u);
+}
+
+TEST_F(ColorSpaceTest, ComponentsAreBounded) {
+  // Every way a file names a number of colour components, at kMaxColorComponents and one
+  // past it.
+  std::string names8, function8;
+  for (int i = 0; i < kMaxColorComponents; ++i) {
+    names8 += "/C" + std::to_string(i) + " ";
+    function8 += "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> ";
+  }
+  const std::string function9 = function8 + "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
+  objs_.setStream(5,
+                  "/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1]",
+                  "{ pop pop pop pop pop }");
+  const std::string tint = "5 0 R";
+  // ICC profiles of more than four components need an alternate of as many.
+  const std::string alternate = "/Alternate [/DeviceN [" + names8 + "] /DeviceRGB 5 0 R]";
+  objs_.setStream(3, "/N 8 " + alternate, "");
+  objs_.setStream(4, "/N 9 " + alternate, "");
+  const struct {
+    std::string text;
+    const char* refusal;  // null: accepted
+  } rows[] = {
+      {"[/ICCBased 3 0 R]", nullptr},
+      {"[/ICCBased 4 0 R]", "Bad ICCBased color space - invalid N"},
+      {"[/DeviceN [" + names8 + "] /DeviceRGB " + tint + "]", nullptr},
+      {"[/DeviceN [" + names8 + "/C8] /DeviceRGB " + tint + "]", "Bad DeviceN color space (names)"},
+  };
+  for (const auto& r : rows) {
+    ErrorLog log;
+    auto space = parse(r.text);
+    EXPECT_EQ(space == nullptr, r.refusal != nullptr) << r.text;
+    if (space) {
+      EXPECT_EQ(space->componentCount(), kMaxColorComponents) << r.text;
+    } else {
+      EXPECT_EQ(log.count(r.refusal), 1u) << r.text;
+    }
+  }
+  // A shading takes one function per component.
+  for (const std::string& functions : {function8, function9}) {
+    ErrorLog log;
+    const bool within = functions == function8;
+    CPDFObject dict =
+        objs_.parse("<< /ShadingType 2 /ColorSpace [/DeviceN [" + names8 + "] /DeviceRGB " + tint +
+                    "] /Coords [0 0 1 0] /Function [" + functions + "] >>");
+    EXPECT_EQ(CPDFShading::parse(dict) != nullptr, within);
+    EXPECT_EQ(log.count("Bad Function in shading dictionary"), within ? 0u : 1u);
+  }
+}
+
+TEST_F(ColorSpaceTest, IndexedHivalIsCut) {
+  // A palette of 256 colours is the most an Indexed space has; a larger hival is lowered
+  // with a report and its table read no further.
+  for (const int hival :
+       {CPDFIndexedColorSpace::kMaxHival, CPDFIndexedColorSpace::kMaxHival + 1, 1 << 30}) {
+    SCOPED_TRACE(hival);
+    std::string table(256, '\0');
+    table[255] = '\xff';
+    objs_.setStream(3, "", table);
+    ErrorLog log;
+    auto space = parse("[/Indexed /DeviceGray " + std::to_string(hival) + " 3 0 R]");
+    ASSERT_NE(space, nullptr);
+    const auto& indexed = static_cast<const CPDFIndexedColorSpace&>(*space);
+    EXPECT_EQ(indexed.hival(), CPDFIndexedColorSpace::kMaxHival);
+    double gray = 0;
+    space->toGray({static_cast<double>(hival)}, gray);
+    EXPECT_EQ(gray, 1);  // the last entry of the table
+    EXPECT_EQ(log.countContaining("lowered to 255"),
+              hival > CPDFIndexedColorSpace::kMaxHival ? 1u : 0u);
+  }
+}
+
+TEST_F(ColorSpaceTest, ImageColorMapBitsAreBounded) {
+  // The map samples 2^bits values of every component ahead: 16 bits is the deepest image the
+  // format has, one more is refused before the table is built.
+  for (const int bits : {1, kMaxImageColorMapBits}) {
+    CPDFImageColorMap map(bits, CPDFObject::makeNull(),
+                          parse("[/Indexed /DeviceRGB 1 <000000 FFFFFF>]"));
+    EXPECT_TRUE(map.isOk()) << bits;
+  }
+  for (const int bits : {kMaxImageColorMapBits + 1, 31, 32}) {
+    CPDFImageColorMap map(bits, CPDFObject::makeNull(),
+                          parse("[/Indexed /DeviceRGB 1 <000000 FFFFFF>]"));
+    EXPECT_FALSE(map.isOk()) << bits;
+  }
 }
 
 TEST_F(ColorSpaceTest, Conversions) {

@@ -42,6 +42,11 @@ class InterpreterTest : public ::testing::Test {
               "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X "
               "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
               "/DW 1000 >>] >>");
+    objs_.set(15,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V "
+              "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X "
+              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+              ">>] >>");
     objs_.setStream(7,
                     "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
                     "/BitsPerComponent 8 /Mask [0 10 20 30 40 50]",
@@ -62,7 +67,7 @@ class InterpreterTest : public ::testing::Test {
     objs_.setStream(20, "/Type /XObject", "");
     objs_.setStream(14, "/Subtype /Form /BBox [0 0 10 10]", "q q 1 0 0 1 50 50 cm");
     resources_ =
-        "<< /Font << /F1 5 0 R /F2 6 0 R >> "
+        "<< /Font << /F1 5 0 R /F2 6 0 R /V 15 0 R >> "
         "/XObject << /Im1 7 0 R /Fm1 8 0 R /Mk 9 0 R /Fm2 11 0 R /Self 10 0 R "
         "/Open 14 0 R /Bad 5 0 R /NoType 20 0 R >> "
         "/ColorSpace << /CS1 [/Indexed /DeviceRGB 1 <FF000000FF00>] /PCS [/Pattern /DeviceRGB] >> "
@@ -169,6 +174,17 @@ const Case kCases[] = {
      {"textMatrix 1 0 0 1 0 0", "textPos 0 0", "font F1 10", "begin (A)",
       "glyph 65 at 0 0 adv 5 0 raw 65", "end", "adjust -500 to 10 0", "begin (B)",
       "glyph 66 at 10 0 adv 6 0 raw 66", "end"}},
+    // A TJ number moves along the writing direction: scaled horizontally in horizontal
+    // writing, down the y axis in vertical writing.
+    {"ShowSpaceTextScaled",
+     "BT /F1 10 Tf 50 Tz [-500 (A)] TJ ET",
+     {"textMatrix 1 0 0 1 0 0", "textPos 0 0", "hscale 0.5", "adjust -500 to 2.5 0", "font F1 10",
+      "begin (A)", "glyph 65 at 2.5 0 adv 2.5 0 raw 65", "end"}},
+    {"ShowSpaceTextVertical",
+     "BT /V 10 Tf [<2021> 500 <2022>] TJ ET",
+     {"textMatrix 1 0 0 1 0 0", "textPos 0 0", "font V 10", "begin ( !)",
+      "glyph 8225 at 0 0 adv 0 -10 raw 8480", "end", "adjust 500 to 0 -15", "begin ( \")",
+      "glyph 8226 at 0 -15 adv 0 -10 raw 8736", "end"}},
     {"QuoteOperators",
      "BT /F1 10 Tf 12 TL (A) ' 1 2 (B) \" ET",
      {"textMatrix 1 0 0 1 0 0", "textPos 0 0", "textPos 0 -12", "font F1 10", "begin (A)",

@@ -77,6 +77,18 @@ TEST_F(ContentLimitsTest, SavesWithoutRestoreStopAtTheBound) {
             static_cast<size_t>(kMaxSaveDepth));
 }
 
+TEST_F(ContentLimitsTest, OperandsPastTheBoundAreDropped) {
+  // The operator is given the first kMaxOperands operands; each one more is dropped with a
+  // report, so a stream of numbers without an operator holds no more than that.
+  for (const int extra : {0, 1, 100000}) {
+    SCOPED_TRACE(extra);
+    ErrorLog log;
+    run(repeat("1 ", CPDFInterpreter::kMaxOperands + extra) + "re", "<< >>", "");
+    EXPECT_EQ(log.count("Too many args in content stream"), static_cast<size_t>(extra));
+    EXPECT_EQ(log.count("Wrong number (8) of args to 're' operator"), 1u);
+  }
+}
+
 TEST_F(ContentLimitsTest, PathPointsAreBounded) {
   ErrorLog log;
   CPDFPath path;
@@ -99,12 +111,31 @@ TEST_F(ContentLimitsTest, DashArrayIsCut) {
 }
 
 TEST_F(ContentLimitsTest, InlineImageDeclaringTooMuchDataIsNotDrawn) {
-  ErrorLog log;
-  EXPECT_EQ(run("BI /W 100000 /H 100000 /BPC 8 /CS /RGB ID\nxyzEI 0 0 1 1 re f", "<< >>", "image"),
-            0u);
-  EXPECT_EQ(log.countContaining("Inline image is larger than"), 1u);
-  // The content after the image still runs.
-  EXPECT_EQ(heard_.back(), "fill m 0 0 l 1 0 l 1 1 l 0 1 l 0 0 h");
+  // 8192 rows of 8192 bytes are exactly kMaxInlineImageBytes, for a grey image and for a
+  // mask; one row more is refused before any data is read, and the content after it runs
+  // (an image within the bound takes the rest of this short stream as its data).
+  const struct {
+    std::string dict;
+    const char* drawn;  // what the device hears when the image is within the bound
+    bool within;
+  } cases[] = {
+      {"/W 8192 /H 8192 /BPC 8 /CS /G", "image", true},
+      {"/W 8192 /H 8193 /BPC 8 /CS /G", "image", false},
+      {"/W 65536 /H 8192 /IM true", "stencil", true},
+      {"/W 65536 /H 8193 /IM true", "stencil", false},
+      {"/W 100000 /H 100000 /BPC 8 /CS /RGB", "image", false},
+  };
+  static_assert(int64_t{8192} * 8192 == kMaxInlineImageBytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dict);
+    ErrorLog log;
+    EXPECT_EQ(run("BI " + c.dict + " ID\nxyzEI 0 0 1 1 re f", "<< >>", c.drawn),
+              c.within ? 1u : 0u);
+    EXPECT_EQ(log.countContaining("Inline image is larger than"), c.within ? 0u : 1u);
+    if (!c.within) {
+      EXPECT_EQ(heard_.back(), "fill m 0 0 l 1 0 l 1 1 l 0 1 l 0 0 h");
+    }
+  }
 }
 
 TEST_F(ContentLimitsTest, MarkedContentDepthIsBoundedAndStaysBalanced) {
@@ -148,13 +179,33 @@ TEST_F(ContentLimitsTest, WorkPerPageCutsAFanOfForms) {
 }
 
 TEST_F(ContentLimitsTest, PatternTilesAreBounded) {
+  // Cells of 1 x 1 over a 400 x 250 fill are exactly kMaxPatternTiles, all painted; one row
+  // of cells more, or a hostile step of 0.001, and the fill is refused before any cell.
   objs_.setStream(7,
+                  "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 "
+                  "/Resources << >>",
+                  "0 0 1 1 re f");
+  objs_.setStream(8,
                   "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 0.001 "
                   "/YStep 0.001 /Resources << >>",
                   "0 0 1 1 re f");
-  ErrorLog log;
-  EXPECT_EQ(run("/Pattern cs /P scn 0 0 500 500 re f", "<< /Pattern << /P 7 0 R >> >>", "cm"), 0u);
-  EXPECT_EQ(log.countContaining("more than 100000 tiles"), 1u);
+  const struct {
+    const char* fill;
+    size_t cells;
+  } cases[] = {
+      {"/P7 scn 0 0 400 250 re f", static_cast<size_t>(kMaxPatternTiles)},
+      {"/P7 scn 0 0 400 251 re f", 0},
+      {"/P8 scn 0 0 500 500 re f", 0},
+  };
+  static_assert(400 * 250 == kMaxPatternTiles);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fill);
+    ErrorLog log;
+    EXPECT_EQ(run(std::string("/Pattern cs ") + c.fill, "<< /Pattern << /P7 7 0 R /P8 8 0 R >> >>",
+                  "fill m 0 0 l 1 0 l"),
+              c.cells);
+    EXPECT_EQ(log.countContaining("more than 100000 tiles"), c.cells == 0 ? 1u : 0u);
+  }
 }
 
 TEST_F(ContentLimitsTest, ShadingSamplingIsBounded) {

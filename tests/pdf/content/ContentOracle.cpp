@@ -11,6 +11,7 @@
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
+#include "pdf/fonts/LegacyCodePage.h"
 #include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
@@ -23,90 +24,79 @@ bool UserBox::near(const UserBox& o, double tol) const {
          std::fabs(x1 - o.x1) <= tol && std::fabs(y1 - o.y1) <= tol;
 }
 
-std::vector<CorpusFile> corpusFiles() {
-  std::vector<CorpusFile> out;
-  std::ifstream in(corpusDir() / "MANIFEST.tsv");
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    std::string field;
-    while (std::getline(split, field, '\t')) {
-      fields.push_back(field);
-    }
-    if (header.empty()) {
-      header = fields;
+namespace {
+
+// The oracle's rows: every file's, or only those of the file whose rows start with
+// `linePrefix`.
+std::map<std::string, FileFacts> readOracle(const std::string& linePrefix) {
+  std::map<std::string, FileFacts> all;
+  const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
+  const OracleRows answer =
+      cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
+                       "command -v mutool && /usr/bin/python3 -c 'import fitz'",
+                       {corpusDir() / "MANIFEST.tsv"}, linePrefix);
+  if (!answer.error.empty()) {
+    // Every file then has no answer, and each comparison fails with this reason.
+    std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
+  }
+  auto num = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+  for (const auto& r : answer.rows) {
+    if (r.size() < 2) {
       continue;
     }
-    auto get = [&](const char* name) {
-      for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-        if (header[i] == name) {
-          return fields[i];
-        }
-      }
-      return std::string();
-    };
-    out.push_back({get("path"), get("user_password"), get("owner_password")});
+    FileFacts& f = all[r[0]];
+    const std::string& tag = r[1];
+    if (tag == "OPEN") {
+      f.open = true;
+      f.pages.resize(std::stoul(r[2]));
+      continue;
+    }
+    if (tag == "ERROR") {
+      f.error = r.size() > 2 ? r[2] : "error";
+      continue;
+    }
+    if (tag == "NOPATHS") {
+      f.pathsKnown = false;
+      continue;
+    }
+    size_t page = std::stoul(r[2]);
+    if (page < 1 || page > f.pages.size()) {
+      continue;
+    }
+    PageFacts& p = f.pages[page - 1];
+    if (tag == "C") {
+      p.glyphs.push_back({static_cast<uint32_t>(std::stoul(r[3])), num(r[4]), num(r[5])});
+    } else if (tag == "I") {
+      p.images.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
+    } else if (tag == "J") {
+      p.optionalImages.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
+    } else if (tag == "L") {
+      p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
+    } else if (tag == "S") {
+      p.shaded = true;
+    } else if (tag == "A") {
+      p.madeAppearances = true;
+    } else if (tag == "P") {
+      p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
+    }
   }
-  return out;
+  return all;
 }
 
+}  // namespace
+
 const std::map<std::string, FileFacts>& oracleFacts() {
-  static const std::map<std::string, FileFacts> facts = [] {
-    std::map<std::string, FileFacts> all;
-    const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-    const OracleRows answer =
-        cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-                         "command -v mutool && /usr/bin/python3 -c 'import fitz'",
-                         {corpusDir() / "MANIFEST.tsv"});
-    if (!answer.error.empty()) {
-      // Every file then has no answer, and each comparison fails with this reason.
-      std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());
-    }
-    const auto& rows = answer.rows;
-    auto num = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
-    for (const auto& r : rows) {
-      if (r.size() < 2) {
-        continue;
-      }
-      FileFacts& f = all[r[0]];
-      const std::string& tag = r[1];
-      if (tag == "OPEN") {
-        f.open = true;
-        f.pages.resize(std::stoul(r[2]));
-        continue;
-      }
-      if (tag == "ERROR") {
-        f.error = r.size() > 2 ? r[2] : "error";
-        continue;
-      }
-      if (tag == "NOPATHS") {
-        f.pathsKnown = false;
-        continue;
-      }
-      size_t page = std::stoul(r[2]);
-      if (page < 1 || page > f.pages.size()) {
-        continue;
-      }
-      PageFacts& p = f.pages[page - 1];
-      if (tag == "C") {
-        p.glyphs.push_back({static_cast<uint32_t>(std::stoul(r[3])), num(r[4]), num(r[5])});
-      } else if (tag == "I") {
-        p.images.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
-      } else if (tag == "J") {
-        p.optionalImages.push_back({num(r[3]), num(r[4]), num(r[5]), num(r[6])});
-      } else if (tag == "L") {
-        p.links.push_back({{num(r[3]), num(r[4]), num(r[5]), num(r[6])}, r.size() > 7 ? r[7] : ""});
-      } else if (tag == "S") {
-        p.shaded = true;
-      } else if (tag == "P") {
-        p.paths.push_back({r[3][0], {num(r[4]), num(r[5]), num(r[6]), num(r[7])}});
-      }
-    }
-    return all;
-  }();
+  static const std::map<std::string, FileFacts> facts = readOracle("");
   return facts;
+}
+
+const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path) {
+  static std::map<std::string, std::map<std::string, FileFacts>> kept;
+  auto it = kept.find(path);
+  if (it == kept.end()) {
+    it = kept.emplace(path, readOracle(path + "\t")).first;
+  }
+  return it->second;
 }
 
 namespace {
@@ -121,6 +111,30 @@ class CollectingDevice : public CPDFOutputDevice {
 
   bool isUpsideDown() override { return true; }
   bool wantsGlyphs() override { return true; }
+  // A tiling pattern fill asks this first, then saves the state, clips to the filled area
+  // and draws the cell at every step until the matching restore. mutool traces the cell
+  // once, in pattern space, so the paths of the cells are not collected; the clip to the
+  // filled area is.
+  bool wantsPatternTiles() override {
+    patternStarting_ = true;
+    return true;
+  }
+  void saveState(const CPDFGraphicsState&) override {
+    ++depth_;
+    if (patternStarting_) {
+      patternStarting_ = false;
+      if (patternDepth_ == 0) {
+        patternDepth_ = depth_;
+        patternAreaPending_ = true;
+      }
+    }
+  }
+  void restoreState(const CPDFGraphicsState&) override {
+    if (depth_ == patternDepth_) {
+      patternDepth_ = 0;
+    }
+    --depth_;
+  }
   void fillPath(const CPDFGraphicsState& s) override { addPath('f', s); }
   void eoFillPath(const CPDFGraphicsState& s) override { addPath('f', s); }
   void strokePath(const CPDFGraphicsState& s) override { addPath('s', s); }
@@ -132,12 +146,14 @@ class CollectingDevice : public CPDFOutputDevice {
     addPath('c', s);
   }
   void eoClipToPath(const CPDFGraphicsState& s) override { addPath('c', s); }
-  void showGlyph(const CPDFGraphicsState& s, double x, double y, double, double, double, double,
-                 uint32_t, std::span<const char16_t> unicode, int32_t) override {
+  void showGlyph(const CPDFGraphicsState& s, double x, double y, double, double, double originX,
+                 double originY, uint32_t, std::span<const char16_t> unicode, int32_t) override {
     // One entry per Unicode value, all at the glyph's origin, as PyMuPDF lists the parts of
-    // a ligature or of a decomposed character.
+    // a ligature or of a decomposed character. The glyph is drawn from the current point less
+    // the origin offset (not zero in vertical writing, where the current point is the glyph's
+    // vertical origin, above its middle).
     double ux, uy;
-    toUser(s, x, y, ux, uy);
+    toUser(s, x - originX, y - originY, ux, uy);
     if (unicode.empty()) {
       facts.glyphs.push_back({0, ux, uy});
     }
@@ -184,6 +200,14 @@ class CollectingDevice : public CPDFOutputDevice {
     return b;
   }
   void addPath(char kind, const CPDFGraphicsState& s) {
+    // A pattern that was not drawn after all (no saved state) leaves nothing pending.
+    patternStarting_ = false;
+    if (patternDepth_ != 0) {
+      if (!patternAreaPending_) {
+        return;
+      }
+      patternAreaPending_ = false;
+    }
     std::vector<std::pair<double, double>> pts;
     for (const CPDFSubpath& sub : s.path().subpaths()) {
       for (const CPDFPathPoint& p : sub.points) {
@@ -202,14 +226,14 @@ class CollectingDevice : public CPDFOutputDevice {
     addBox(pts, s, 1, 1);
     facts.images.push_back(boxOf(pts));
   }
-};
 
-std::optional<std::string> password(const std::string& value) {
-  if (value.empty() || value == "?") {
-    return std::nullopt;
-  }
-  return value;
-}
+  int depth_ = 0;
+  bool patternStarting_ = false;
+  // The saved-state depth of the pattern fill being drawn (0: none), and whether its clip
+  // to the filled area is still to come.
+  int patternDepth_ = 0;
+  bool patternAreaPending_ = false;
+};
 
 std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
   const CPDFLinkAction* action = link.action();
@@ -242,9 +266,17 @@ std::string linkTarget(const CPDFLink& link, const CPDFCatalog& catalog) {
 
 }  // namespace
 
+// Files whose text is double-byte text in simple fonts that are not embedded: they are read
+// with the legacy code page a user would set for them (the default, Windows-1252, reads each
+// byte as a character).
+const std::map<std::string, LegacyCodePage> kCodePages = {
+    // GBK bytes shown in a TrueType font named in GBK and declared WinAnsiEncoding.
+    {"filters/pdfjs-SimFang-variant.pdf", LegacyCodePage::kGBK},
+};
+
 std::optional<FileFacts> engineFacts(const CorpusFile& file) {
-  CPDFDocument doc((corpusDir() / file.path).string(), password(file.ownerPassword),
-                   password(file.userPassword));
+  CPDFDocument doc((corpusDir() / file.path).string(), knownPassword(file.ownerPassword),
+                   knownPassword(file.userPassword));
   if (!doc.ok() || !doc.getCatalog()) {
     return std::nullopt;
   }
@@ -254,6 +286,9 @@ std::optional<FileFacts> engineFacts(const CorpusFile& file) {
   context.xref = doc.getXRef();
   context.fonts.xref = doc.getXRef();
   context.fonts.config = &config;
+  if (auto page = kCodePages.find(file.path); page != kCodePages.end()) {
+    context.fonts.codePage = page->second;
+  }
   FileFacts facts;
   facts.open = true;
   CPDFCatalog& catalog = *doc.getCatalog();
@@ -275,7 +310,8 @@ std::optional<FileFacts> engineFacts(const CorpusFile& file) {
 }
 
 size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
-                   const std::vector<PageFacts::Glyph>& ours, double tol) {
+                   const std::vector<PageFacts::Glyph>& ours, double tol,
+                   std::vector<PageFacts::Glyph>* missed) {
   std::multimap<uint32_t, const PageFacts::Glyph*> byCode;
   for (const auto& g : ours) {
     byCode.emplace(g.code, &g);
@@ -284,15 +320,37 @@ size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
   for (const auto& g : theirs) {
     // A character without a Unicode value is U+FFFD for PyMuPDF and 0 for the engine.
     auto [lo, hi] = byCode.equal_range(g.code == 0xFFFD ? 0 : g.code);
-    for (auto it = lo; it != hi; ++it) {
+    bool hit = false;
+    for (auto it = lo; it != hi && !hit; ++it) {
       if (std::fabs(it->second->x - g.x) <= tol && std::fabs(it->second->y - g.y) <= tol) {
-        ++found;
+        hit = true;
         byCode.erase(it);
-        break;
       }
+    }
+    found += hit;
+    if (!hit && missed) {
+      missed->push_back(g);
     }
   }
   return found;
+}
+
+std::string nearestGlyph(const PageFacts::Glyph& g, const std::vector<PageFacts::Glyph>& ours) {
+  const PageFacts::Glyph* best = nullptr;
+  double bestDistance = 0;
+  for (const auto& o : ours) {
+    double d = std::hypot(o.x - g.x, o.y - g.y);
+    if (!best || d < bestDistance) {
+      best = &o;
+      bestDistance = d;
+    }
+  }
+  char text[160];
+  if (!best) {
+    return "nothing";
+  }
+  std::snprintf(text, sizeof text, "U+%04X at %.2f %.2f", best->code, best->x, best->y);
+  return text;
 }
 
 }  // namespace qv::test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CorpusManifest.h"
+
 namespace qv::test {
 
 // A box in default user space.
@@ -35,6 +37,8 @@ struct PageFacts {
   std::vector<Path> paths;
   // mutool trace painted a shading on the page (see the path comparison).
   bool shaded = false;
+  // MuPDF drew an annotation with an appearance it made itself (see the path comparison).
+  bool madeAppearances = false;
   std::vector<UserBox> images;
   // The oracle's boxes that may have no match (see content_oracle.py).
   std::vector<UserBox> optionalImages;
@@ -48,20 +52,22 @@ struct FileFacts {
   std::vector<PageFacts> pages;
 };
 
-// The manifest's files with their passwords, in manifest order.
-struct CorpusFile {
-  std::string path, userPassword, ownerPassword;
-};
-std::vector<CorpusFile> corpusFiles();
-
 // The oracle's facts of every corpus file (run once per build and kept beside it).
 const std::map<std::string, FileFacts>& oracleFacts();
+// The same answers for one file only (at most one entry, keyed by `path`): a test of one file
+// reads the kept answer without building every other file's facts.
+const std::map<std::string, FileFacts>& oracleFactsOf(const std::string& path);
 
 // The engine's facts of `file`; none when the engine does not open it.
 std::optional<FileFacts> engineFacts(const CorpusFile& file);
 
-// Glyphs of `theirs` found in `ours` with the same Unicode and an origin within `tol`.
+// Glyphs of `theirs` found in `ours` with the same Unicode and an origin within `tol`; the
+// ones not found are added to `missed` when given.
 size_t matchGlyphs(const std::vector<PageFacts::Glyph>& theirs,
-                   const std::vector<PageFacts::Glyph>& ours, double tol);
+                   const std::vector<PageFacts::Glyph>& ours, double tol,
+                   std::vector<PageFacts::Glyph>* missed = nullptr);
+
+// What the engine has nearest to `g` (its Unicode and origin), for messages.
+std::string nearestGlyph(const PageFacts::Glyph& g, const std::vector<PageFacts::Glyph>& ours);
 
 }  // namespace qv::test

@@ -15,6 +15,7 @@ namespace {
 
 using test::CorpusFile;
 using test::FileFacts;
+using test::PageFacts;
 
 // Files the oracle itself cannot read, with why.
 const std::map<std::string, std::string> kOracleFailures = {
@@ -35,20 +36,23 @@ const std::map<std::string, std::string> kImageDifferences = {
      "open: some 1-bit images (Decode [1 0], inline data) are not placed; not yet investigated"},
 };
 
+// The engine's facts of `file`, or null when it does not open it (a failure when the file is
+// one the engine must open).
 const FileFacts* ours(const CorpusFile& file) {
   static std::map<std::string, std::optional<FileFacts>> cache;
   auto it = cache.find(file.path);
   if (it == cache.end()) {
     it = cache.emplace(file.path, test::engineFacts(file)).first;
   }
+  if (!it->second && test::expectedToOpen(file)) {
+    ADD_FAILURE() << "the engine does not open " << file.path << ", which it must open";
+  }
   return it->second ? &*it->second : nullptr;
 }
 
 // The oracle's facts of `file`, or null with the test failed or skipped for a named reason.
 const FileFacts* theirs(const CorpusFile& file) {
-  const auto& all = test::oracleFacts();
-  EXPECT_FALSE(all.empty()) << "the oracle (content_oracle.py with PyMuPDF and mutool) gave "
-                               "no answers at all";
+  const auto& all = test::oracleFactsOf(file.path);
   auto it = all.find(file.path);
   if (it == all.end()) {
     ADD_FAILURE() << "no oracle answer for " << file.path;
@@ -64,61 +68,101 @@ const FileFacts* theirs(const CorpusFile& file) {
   return &it->second;
 }
 
-// Files whose glyphs differ from PyMuPDF's for a reason outside the interpreter (the glyph
-// positions agree; the Unicode values come from the font code and the character maps).
+// Files whose glyphs differ from PyMuPDF's for a reason that is PyMuPDF's or the file's, not
+// the engine's.
 const std::map<std::string, std::string> kGlyphDifferences = {
-    {"fonts/pdfjs-Type3WordSpacing.pdf",
-     "Type 3 glyph names (square, triagup) that MuPDF maps through its own extended glyph "
-     "list; the font code maps Adobe's glyph list only and gives no Unicode"},
-    {"fonts/pdfjs-simpletype3font.pdf", "as above: Type 3 glyph names outside Adobe's list"},
-    {"fonts/pdfjs-vertical.pdf", "vertical CJK text: Unicode from the CID font's collection"},
-    {"fonts/pdfjs-issue6387.pdf", "CID font whose Unicode comes from a predefined CMap"},
-    {"fonts/pdfjs-noembed-sjis.pdf", "Shift-JIS CMap of a font not embedded"},
-    {"fonts/pdfjs-noembed-identity.pdf", "Identity CMap of a font not embedded"},
-    {"fonts/pdfjs-issue3521.pdf", "CID font, Unicode from the character collection"},
-    {"fonts/pdfjs-issue8372.pdf", "CID font, Unicode from the character collection"},
-    {"fonts/pdfjs-issue11768_reduced.pdf", "CID font, Unicode from the character collection"},
-    {"filters/pdfjs-SimFang-variant.pdf", "CID font, Unicode from the character collection"},
-    {"damaged/qpdf-bad22.pdf", "damaged file: the engine's repair reads no page content"},
-    // Not yet explained; came in when cross-reference streams and crypt filters were merged.
+    {"damaged/qpdf-bad22.pdf",
+     "damaged file: the page's Contents entry is not a stream or an array of streams (a "
+     "broken reference); MuPDF's repair finds the content stream by scanning, the engine "
+     "draws an empty page"},
     {"encrypted/qpdf-nontrivial-crypt-filter.pdf",
-     "open: 6 of 27 characters found; content under a non-default crypt filter, not yet "
-     "investigated"},
+     "the attachment annotation's appearance stream selects /F1 but has no font resources: "
+     "the engine takes F1 (Helvetica) from the page's resources, MuPDF a fallback font of "
+     "its own whose widths differ, so the characters drift apart after the first ones"},
+    {"filters/pdfjs-SimFang-variant.pdf",
+     "GBK bytes shown in a TrueType font that is not embedded, named in GBK and declared "
+     "WinAnsiEncoding: they read as Chinese only under a double-byte legacy code page, so the "
+     "comparison reads this file under GBK (kCodePages in ContentOracle.cpp); under the "
+     "default, Windows-1252, 11 of 23 characters are Latin letters"},
+    {"fonts/pdfjs-issue11768_reduced.pdf",
+     "the string starts with the bytes E0 E0 E0, which break off the embedded CMap's "
+     "three-byte codespace range: the engine reads them as one code of CID 0 that advances "
+     "by the default width, as the PDF standard says; MuPDF gives them no advance, so its "
+     "two characters sit one width to the left of the engine's"},
 };
 
 // Files whose paths differ from mutool trace's for a reason outside the interpreter.
 const std::map<std::string, std::string> kPathDifferences = {
-    {"annotations-forms/pypdf-annotated_pdf.pdf",
-     "MuPDF makes appearances for annotations that have none; the engine draws only the "
-     "appearance streams a file gives"},
-    {"graphics/pdfjs-pattern_text_embedded_font.pdf",
-     "text filled with a pattern: MuPDF traces the pattern cells clipped by the glyphs"},
-    {"filters/pdfjs-SimFang-variant.pdf", "MuPDF clips to a glyph outline of a Type 3 font"},
+    {"filters/pdfjs-SimFang-variant.pdf",
+     "a Type 3 glyph procedure fills a path; MuPDF runs the procedure and traces the fill, the "
+     "engine never runs Type 3 glyph procedures (their characters reach the device as glyphs)"},
 };
 
-// Pages whose paths match the oracle's: the same number, each box within 1 point. Pages on
-// which mutool traced a shading are left out: it traces one fill_shade where the engine
-// paints an axial shading as bands of solid fills, and other shadings not at all.
+// Whether `part` is found in `whole` in order, each path matched by one of the same kind with
+// a box within 1 point, and the paths of `whole` left over pass `extra`. Returns how many of
+// `part` were found before the first that was not.
+template <typename Extra>
+size_t foundInOrder(const std::vector<test::PageFacts::Path>& part,
+                    const std::vector<test::PageFacts::Path>& whole, Extra extra, bool* ok) {
+  size_t i = 0;
+  *ok = true;
+  for (const auto& w : whole) {
+    if (i < part.size() && part[i].kind == w.kind && part[i].box.near(w.box, 1.0)) {
+      ++i;
+    } else if (!extra(w)) {
+      *ok = false;
+    }
+  }
+  *ok = *ok && i == part.size();
+  return i;
+}
+
+// Pages whose paths match the oracle's: the same paths in the same order, each of the same
+// kind with a box within 1 point. Two rules for how MuPDF traces:
+// - On a page where mutool traced a shading, the engine's extra fills are allowed: it paints
+//   an axial shading as bands of solid fills where mutool traces one fill_shade. Every path
+//   of the oracle must still be found among the engine's, in order.
+// - On a page where MuPDF drew an annotation with an appearance it made itself (the file
+//   has none for it; the engine draws only the appearance streams a file holds), the
+//   oracle's extra paths are allowed: the engine's paths must all be found among the
+//   oracle's, in order.
 size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::string& path,
                           size_t* compared) {
-  size_t same = 0;
+  size_t matching = 0;
   for (size_t p = 0; p < a.pages.size(); ++p) {
-    if (b.pages[p].shaded) {
-      continue;
-    }
     ++*compared;
     const auto& x = a.pages[p].paths;
     const auto& y = b.pages[p].paths;
-    bool ok = x.size() == y.size();
-    for (size_t i = 0; ok && i < x.size(); ++i) {
-      ok = x[i].box.near(y[i].box, 1.0);
+    const bool shaded = b.pages[p].shaded;
+    const bool made = b.pages[p].madeAppearances;
+    bool ok;
+    size_t i;
+    if (shaded && !made) {
+      i = foundInOrder(
+          y, x, [](const test::PageFacts::Path& w) { return w.kind == 'f'; }, &ok);
+    } else {
+      i = foundInOrder(
+          x, y, [made](const test::PageFacts::Path&) { return made; }, &ok);
     }
-    same += ok;
+    matching += ok;
     if (!ok && !path.empty()) {
-      std::printf("paths %s page %zu: %zu, oracle %zu\n", path.c_str(), p + 1, x.size(), y.size());
+      std::printf("paths %s page %zu: %zu, oracle %zu; first difference at path %zu", path.c_str(),
+                  p + 1, x.size(), y.size(), i);
+      auto show = [](const char* who, const test::PageFacts::Path& d) {
+        std::printf("; %s %c %.2f %.2f %.2f %.2f", who, d.kind, d.box.x0, d.box.y0, d.box.x1,
+                    d.box.y1);
+      };
+      // The page's rule decides which side's path i is the first not found.
+      if (i < x.size() && !(shaded && !made)) {
+        show("engine", x[i]);
+      }
+      if (i < y.size() && !made) {
+        show("oracle", y[i]);
+      }
+      std::printf("\n");
     }
   }
-  return same;
+  return matching;
 }
 
 class ContentOracle : public ::testing::TestWithParam<CorpusFile> {
@@ -148,17 +192,25 @@ TEST_P(ContentOracle, Glyphs) {
     GTEST_SKIP() << "not compared (see above, or the engine does not open the file)";
   }
   size_t all = 0, found = 0;
+  std::string misses;  // the first characters not found, with what the engine has nearest
   for (size_t p = 0; p < mine_->pages.size(); ++p) {
     all += other_->pages[p].glyphs.size();
-    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0);
+    std::vector<PageFacts::Glyph> missed;
+    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0, &missed);
+    for (size_t i = 0; i < missed.size() && misses.size() < 2000; ++i) {
+      char text[100];
+      std::snprintf(text, sizeof text, "  page %zu: U+%04X at %.2f %.2f; engine: ", p + 1,
+                    missed[i].code, missed[i].x, missed[i].y);
+      misses += text + test::nearestGlyph(missed[i], mine_->pages[p].glyphs) + "\n";
+    }
   }
   RecordProperty("glyphs", std::to_string(found) + "/" + std::to_string(all));
   if (!kGlyphDifferences.count(GetParam().path)) {
-    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found";
+    EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found:\n" << misses;
   }
   if (all > 0) {
-    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n", GetParam().path.c_str(), found, all,
-                100.0 * found / all);
+    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n%s", GetParam().path.c_str(), found, all,
+                100.0 * found / all, found < all * 0.99 ? misses.c_str() : "");
   }
 }
 
@@ -217,21 +269,15 @@ TEST_P(ContentOracle, Links) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ContentOracle, ::testing::ValuesIn(test::corpusFiles()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : info.param.path) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, ContentOracle, ::testing::ValuesIn(test::readCorpusManifest()),
+                         [](const auto& info) { return test::corpusTestName(info.param); });
 
 // The goals over the whole corpus, leaving out the files named above with their reasons
 // (both figures are printed).
 TEST(ContentOracleGoals, OverTheCorpus) {
   size_t glyphsTheirs = 0, glyphsFound = 0, pages = 0, samePages = 0;
   size_t allTheirs = 0, allFound = 0, allPages = 0, allSame = 0;
-  for (const CorpusFile& file : test::corpusFiles()) {
+  for (const CorpusFile& file : test::readCorpusManifest()) {
     const FileFacts* mine = ours(file);
     auto it = test::oracleFacts().find(file.path);
     if (!mine || it == test::oracleFacts().end() || !it->second.open ||
@@ -264,16 +310,20 @@ TEST(ContentOracleGoals, OverTheCorpus) {
   ASSERT_GT(glyphsTheirs, 0u);
   ASSERT_GT(pages, 0u);
   double glyphs = 100.0 * glyphsFound / glyphsTheirs;
+  double allGlyphs = 100.0 * allFound / allTheirs;
   double paths = 100.0 * samePages / pages;
   std::printf(
-      "glyphs found: %zu of %zu (%.2f %%); pages with the same paths: %zu of %zu "
-      "(%.2f %%)\n",
-      glyphsFound, glyphsTheirs, glyphs, samePages, pages, paths);
-  // The goals are 99.5 % of the characters and 98 % of the pages; today's figures (99.32 %
-  // and 96.6 %) fall short, mostly on one document (GeoTopo: shading patterns and Unicode
-  // values of its fonts). These floors keep what is reached from slipping back.
-  EXPECT_GE(glyphs, 99.3);
-  EXPECT_GE(paths, 96.5);
+      "glyphs found: %zu of %zu (%.2f %%), over every compared file %zu of %zu (%.2f %%); "
+      "pages with the same paths: %zu of %zu (%.2f %%), over every file %zu of %zu\n",
+      glyphsFound, glyphsTheirs, glyphs, allFound, allTheirs, allGlyphs, samePages, pages, paths,
+      allSame, allPages);
+  // The goals: 99.5 % of the characters (with and without the files named above) and 98 % of
+  // the pages. The path floor allows one page to slip from 732 of 739; the pages that differ
+  // paint shadings the engine leaves out (shading patterns, shading types other than axial).
+  EXPECT_GE(glyphs, 99.5);
+  EXPECT_GE(allGlyphs, 99.5);
+  EXPECT_GE(paths, 98.0) << "the goal: 98 % of the pages with the same paths";
+  EXPECT_GE(paths, 98.9);
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ y upwards), so they compare with the engine whatever the page box or rotation:
   path L page x0 y0 x1 y1 tgt   a link of page.get_links(): its box and target
                                 ("page:N" 1-based, "uri:..." or "other")
   path S page                   a fill_shade element of mutool trace (a shading)
+  path A page                   an annotation on the page that MuPDF draws with an appearance
+                                the file does not hold (see shown_without_appearance)
   path P page kind x0 y0 x1 y1  a fill_path (f), stroke_path (s) or clip_path (c) element of
-                                mutool trace: the box of its points
+                                mutool trace: the box of its points (paths inside tiling
+                                pattern cells, and move-to points that start no segment,
+                                are left out: see trace_paths)
 """
 import csv
 import os
@@ -42,16 +46,26 @@ def trace_paths(path, pages, out, password):
     root = ET.fromstring(data)
     for number, page in enumerate(root.iter("page"), 1):
         to_user = pages[number - 1] if number <= len(pages) else fitz.Identity
-        for element in page.iter():
+        for element in page_elements(page):
             if element.tag == "fill_shade":
                 out.append("S\t%d" % number)
                 continue
             kind = {"fill_path": "f", "stroke_path": "s", "clip_path": "c"}.get(element.tag)
             if kind is None:
                 continue
+            # A move-to that starts no segment (followed by another move-to, or last)
+            # paints nothing: MuPDF keeps it in the path it hands to the device, the engine
+            # drops it, so its point is not part of the box, and a fill or stroke made only
+            # of such points is left out.
+            ops = list(element)
+            if kind != "c" and all(op.tag == "moveto" for op in ops):
+                continue
+            if not all(op.tag == "moveto" for op in ops):
+                ops = [op for i, op in enumerate(ops) if op.tag != "moveto" or (
+                    i + 1 < len(ops) and ops[i + 1].tag != "moveto")]
             m = fitz.Matrix(*[float(v) for v in element.get("transform").split()])
             points = []
-            for op in element:
+            for op in ops:
                 for suffix in ("", "1", "2", "3"):
                     if op.get("x" + suffix) is not None:
                         points.append(fitz.Point(float(op.get("x" + suffix)),
@@ -63,6 +77,94 @@ def trace_paths(path, pages, out, password):
                 r |= p
             r = user_rect(r, to_user)
             out.append("P\t%d\t%s\t%.3f\t%.3f\t%.3f\t%.3f" % (number, kind, r.x0, r.y0, r.x1, r.y1))
+
+
+def page_elements(element):
+    """The trace elements of a page in order, leaving out the content of tiling pattern
+    cells: mutool traces a cell once, in pattern space, inside a tile element, where the
+    engine draws the cell at every step of the pattern (see CollectingDevice)."""
+    for child in element:
+        yield child
+        if child.tag != "tile":
+            yield from page_elements(child)
+
+
+def shown_without_appearance(subtype, flags, normal, state_stream):
+    """Whether MuPDF draws an annotation with an appearance it makes itself: one that is
+    shown (not Link or Popup, neither Hidden nor NoView) and has no appearance stream in the
+    file. The engine draws only the appearance streams a file holds.
+      normal: the type of AP/N ("xref", "dict", "null", ...);
+      state_stream: whether AS names a stream of AP/N when that is a dictionary."""
+    if subtype in ("/Link", "/Popup") or flags & (2 | 32):
+        return False
+    if normal == "dict":
+        return not state_stream
+    return normal != "xref"
+
+
+def made_appearance(document, xref):
+    """Whether MuPDF makes an appearance for the annotation object `xref`."""
+    flags = document.xref_get_key(xref, "F")
+    state = document.xref_get_key(xref, "AS")
+    normal = document.xref_get_key(xref, "AP/N")[0]
+    state_stream = normal == "dict" and state[0] == "name" and document.xref_get_key(
+        xref, "AP/N/" + state[1][1:])[0] == "xref"
+    return shown_without_appearance(document.xref_get_key(xref, "Subtype")[1],
+                                    int(flags[1]) if flags[0] == "int" else 0, normal,
+                                    state_stream)
+
+
+def inline_dicts(text):
+    """The dictionaries at the top level of a PDF array written out as text."""
+    depth, start, i, out = 0, 0, 0, []
+    while i < len(text):
+        c = text[i]
+        if c == "(":  # a literal string: balanced parentheses, backslash escapes
+            level = 0
+            while i < len(text):
+                if text[i] == "\\":
+                    i += 1
+                elif text[i] == "(":
+                    level += 1
+                elif text[i] == ")":
+                    level -= 1
+                    if level == 0:
+                        break
+                i += 1
+        elif text.startswith("<<", i):
+            if depth == 0:
+                start = i
+            depth += 1
+            i += 1
+        elif text.startswith(">>", i):
+            depth -= 1
+            i += 1
+            if depth == 0:
+                out.append(text[start:i + 1])
+        elif c == "<":  # a hexadecimal string
+            i = text.index(">", i)
+        i += 1
+    return out
+
+
+def inline_made_appearance(text):
+    """Whether MuPDF makes an appearance for an annotation written inline in Annots, from its
+    text: only one without an AP entry is recognised."""
+    subtype = re.search(r"/Subtype\s*(/[^\s/<>\[\]()]+)", text)
+    flags = re.search(r"/F\s*(\d+)", text)
+    return "/AP" not in text and shown_without_appearance(
+        subtype.group(1) if subtype else "", int(flags.group(1)) if flags else 0, "null", False)
+
+
+def page_made_appearances(document, page):
+    """Whether MuPDF makes an appearance for an annotation of `page`."""
+    annots = page.annot_xrefs()
+    if any(xref > 0 and made_appearance(document, xref) for xref, _, _ in annots):
+        return True
+    if not any(xref <= 0 for xref, _, _ in annots):
+        return False
+    kind, text = document.xref_get_key(page.xref, "Annots")
+    return kind == "array" and any(inline_made_appearance(d) for d in inline_dicts(text))
 
 
 def main():
@@ -97,6 +199,8 @@ def main():
                 unrotated = ~to_page
                 rotated = ~(to_page * page.rotation_matrix)
                 pages.append(rotated)
+                if page_made_appearances(document, page):
+                    lines.append("A\t%d" % n)
                 for span in page.get_texttrace():
                     for ch in span["chars"]:
                         p = fitz.Point(ch[2]) * unrotated

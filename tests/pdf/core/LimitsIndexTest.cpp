@@ -1,6 +1,6 @@
-// pdf/LIMITS.md names every bound against hostile input with the test that covers it. This
-// keeps the index whole: a new kMax constant must be added to it, and a test it names must
-// exist (a renamed or removed test shows here).
+// pdf/LIMITS.md and image/LIMITS.md name every bound against hostile input with the tests
+// that show it. This keeps each index whole: a new kMax constant must be added to it, and a test it
+// names must exist (a renamed or removed test shows here).
 
 #include <gtest/gtest.h>
 
@@ -30,20 +30,22 @@ std::string allSources(const fs::path& folder) {
   return text;
 }
 
-TEST(LimitsIndex, EveryLimitIsIndexed) {
-  const std::string index = readFile(sourceDir() / "pdf" / "LIMITS.md");
-  ASSERT_FALSE(index.empty()) << "pdf/LIMITS.md is missing";
+// Checks <folder>/LIMITS.md against the kMax constants of <folder> and the tests of the tree.
+void checkIndex(const std::string& folder, size_t fewestLimits) {
+  const std::string indexName = folder + "/LIMITS.md";
+  const std::string index = readFile(sourceDir() / folder / "LIMITS.md");
+  ASSERT_FALSE(index.empty()) << indexName << " is missing";
 
-  const std::string engine = allSources(sourceDir() / "pdf");
+  const std::string engine = allSources(sourceDir() / folder);
   const std::regex limit(R"(constexpr\s+[\w:<>]+\s+(kMax\w+|kDocumentMemoryBudget)\b)");
   std::set<std::string> limits;
   for (std::sregex_iterator it(engine.begin(), engine.end(), limit), end; it != end; ++it) {
     limits.insert((*it)[1]);
   }
-  EXPECT_GT(limits.size(), 20u);  // the scan itself works
+  EXPECT_GE(limits.size(), fewestLimits);  // the scan itself works
   for (const std::string& name : limits) {
     EXPECT_NE(index.find("`" + name + "`"), std::string::npos)
-        << name << " is not in pdf/LIMITS.md";
+        << name << " is not in " << indexName;
   }
 
   // "Suite.Name" of every TEST, TEST_F and TEST_P of the test sources.
@@ -68,14 +70,38 @@ TEST(LimitsIndex, EveryLimitIsIndexed) {
       defined.insert(args.substr(0, comma) + "." + args.substr(comma + 1));
     }
   }
+  // Every row of the table names at least one test of its bound.
+  const std::regex testName(R"(`[A-Z]\w*\.\w+`)");
+  int rows = 0;
+  for (size_t at = 0; at < index.size();) {
+    const size_t eol = std::min(index.find('\n', at), index.size());
+    const std::string line = index.substr(at, eol - at);
+    at = eol + 1;
+    if (line.rfind("| `k", 0) == 0) {
+      EXPECT_TRUE(std::regex_search(line, testName))
+          << indexName << ": this row names no test: " << line;
+      ++rows;
+    }
+  }
+  EXPECT_GE(rows, static_cast<int>(fewestLimits));  // the rows were found
+
   const std::regex named(R"(`([A-Z]\w*\.\w+)`)");
   int checked = 0;
   for (std::sregex_iterator it(index.begin(), index.end(), named), end; it != end; ++it) {
     EXPECT_EQ(defined.count((*it)[1]), 1u)
-        << (*it)[1] << " is named in pdf/LIMITS.md but no such test exists";
+        << (*it)[1] << " is named in " << indexName << " but no such test exists";
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+TEST(LimitsIndex, EveryLimitIsIndexed) {
+  checkIndex("pdf", 20);
+}
+
+// The image buffers and codecs outside the engine keep their own index.
+TEST(LimitsIndex, EveryImageLimitIsIndexed) {
+  checkIndex("image", 2);
 }
 
 }  // namespace

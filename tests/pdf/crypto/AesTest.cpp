@@ -124,10 +124,43 @@ TEST(StandardSecurityAes256, PasswordPreparation) {
   for (const auto& c : cases) {
     EXPECT_EQ(prepareAes256Password(c.in), c.out) << c.in;
   }
-  EXPECT_EQ(prepareAes256Password(std::string(200, 'x')).size(), 127u);
+  // The cut falls on bytes, after the mapping: a soft hyphen dropped before the cut lets
+  // one more byte in.
+  for (const size_t n : {kMaxPasswordBytes - 1, kMaxPasswordBytes, kMaxPasswordBytes + 1, 200ul}) {
+    const std::string given(n, 'x');
+    EXPECT_EQ(prepareAes256Password(given), given.substr(0, kMaxPasswordBytes)) << n;
+  }
+  EXPECT_EQ(prepareAes256Password("\xc2\xad" + std::string(kMaxPasswordBytes, 'y') + "z"),
+            std::string(kMaxPasswordBytes, 'y'));
   EXPECT_EQ(latin1Password("p\xc3\xa4ss"), std::optional<std::string>("p\xe4ss"));
   EXPECT_EQ(latin1Password("plain"), std::nullopt);
   EXPECT_EQ(latin1Password("\xe2\x82\xac"), std::nullopt);  // the euro sign has no byte here
+}
+
+TEST(StandardSecurityAes256, HashRoundsStopAtTheBound) {
+  // With a working cipher the rounds end by themselves a little past 64, far below
+  // kMaxHashRounds; a bound just below that end cuts the loop at exactly the bound (a broken
+  // cipher would never meet the end condition), and the hash then differs.
+  const std::vector<uint8_t> salt = fromHex("0102030405060708");
+  const std::vector<uint8_t> userKey(48, 0x21);
+  for (const std::string_view password : {"", "user", "a much longer password than most"}) {
+    SCOPED_TRACE(std::string(password));
+    const auto pw = bytesOf(password);
+    for (const auto& key : {std::vector<uint8_t>(), userKey}) {
+      int natural = 0;
+      const std::vector<uint8_t> full =
+          aes256PasswordHash(6, pw, salt, key, kMaxHashRounds, &natural);
+      EXPECT_GE(natural, 64);
+      EXPECT_LT(natural, 64 + 200);
+      EXPECT_EQ(aes256PasswordHash(6, pw, salt, key), full);
+
+      int cut = 0;
+      const std::vector<uint8_t> bounded = aes256PasswordHash(6, pw, salt, key, natural - 1, &cut);
+      EXPECT_EQ(cut, natural - 1);
+      EXPECT_EQ(bounded.size(), full.size());
+      EXPECT_NE(bounded, full);
+    }
+  }
 }
 
 }  // namespace

@@ -112,6 +112,43 @@ TEST_F(FontTest, ToUnicodeStreamIsReadUpToItsBound) {
   }
 }
 
+TEST_F(FontTest, FontProgramIsReadUpToItsBound) {
+  // A Type 1 program whose FontName line ends on the last byte the bound lets through, then
+  // one byte later: the name loses its last letter at the cut.
+  const std::string nameLine = "\n/FontName /AB";
+  for (const size_t size : {kMaxFontProgramBytes, kMaxFontProgramBytes + 1}) {
+    SCOPED_TRACE(size);
+    xref_.setStream(9, "", "%" + std::string(size - 1 - nameLine.size(), 'x') + nameLine);
+    auto font = make(
+        "<< /Subtype /Type1 /BaseFont /Base /FontDescriptor << /FontName /Base /FontFile 9 0 R "
+        ">> >>");
+    ASSERT_TRUE(font && font->isOk());
+    EXPECT_EQ(font->embeddedFontName(), size == kMaxFontProgramBytes ? "AB" : "A");
+  }
+  xref_.setStream(9, "", "");
+}
+
+TEST_F(FontTest, CIDToGIDMapIsReadUpToItsBound) {
+  // Two bytes per CID up to CID 65535; bytes past the bound name no CID and are not read.
+  for (const size_t size : {kMaxCIDToGIDBytes - 2, kMaxCIDToGIDBytes, kMaxCIDToGIDBytes + 2}) {
+    SCOPED_TRACE(size);
+    std::string map(size, '\0');
+    map[size - 2] = '\x12';
+    map[size - 1] = '\x34';
+    xref_.setStream(7, "", map);
+    auto font = make(
+        "<< /Subtype /Type0 /BaseFont /C /Encoding /Identity-H /DescendantFonts [ << /Subtype "
+        "/CIDFontType2 /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+        "/CIDToGIDMap 7 0 R >> ] >>");
+    ASSERT_TRUE(font && font->isOk());
+    const auto* cid = dynamic_cast<const CPDFCIDFont*>(font.get());
+    ASSERT_NE(cid, nullptr);
+    const std::vector<uint16_t>& gids = cid->cidToGid();
+    EXPECT_EQ(gids.size(), std::min(size, kMaxCIDToGIDBytes) / 2);
+    EXPECT_EQ(gids.back(), size <= kMaxCIDToGIDBytes ? 0x1234 : 0);
+  }
+}
+
 TEST_F(FontTest, AliasesAndStandardMetrics) {
   auto font = make("<< /Subtype /TrueType /BaseFont /Arial,Bold >>");
   EXPECT_EQ(font->name(), "Helvetica-Bold");
@@ -195,6 +232,43 @@ TEST_F(FontTest, CIDFontWidthsAndUnicode) {
   EXPECT_NEAR(chars[1].dy, -1.0, 1e-9);
   EXPECT_NEAR(chars[1].originX, 0.5, 1e-9);
   EXPECT_NEAR(chars[1].originY, 0.88, 1e-9);
+}
+
+// An Encoding may be an embedded CMap stream. A code that starts a codespace range but breaks off
+// takes that range's length.
+TEST_F(FontTest, CIDFontWithEmbeddedCMap) {
+  xref_.setStream(7, "/Type /CMap /CMapName /Mine",
+                  "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                  "2 begincodespacerange <00> <7f> <e08080> <efbfbf> endcodespacerange\n"
+                  "1 begincidrange <5d> <7b> 62 endcidrange\n"
+                  "1 begincidchar <e18081> 7 endcidchar endcmap\n");
+  xref_.set(8,
+            "<< /Subtype /Type0 /Encoding 7 0 R /DescendantFonts [ << /Subtype /CIDFontType2 "
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> /DW 500 >> ] >>");
+  CPDFObject dict = xref_.fetchObject(8, 0);
+  auto font = CPDFFont::makeFont(context_, "F1", {8, 0}, *dict.getDict());
+  ASSERT_TRUE(font && font->isOk());
+  std::vector<CPDFChar> chars = show(*font, "\xe0\xe0\xe0\x63\xe1\x80\x81\x6d");
+  std::vector<uint32_t> cids;
+  for (const CPDFChar& c : chars) {
+    cids.push_back(c.code);
+  }
+  EXPECT_EQ(cids, (std::vector<uint32_t>{0, 68, 7, 78}));
+}
+
+// An embedded CMap is read up to kMaxEmbeddedCMapBytes: an entry past the bound is never read.
+TEST_F(FontTest, EmbeddedCMapIsReadUpToItsBound) {
+  const std::string entry = "1 begincidchar <41> 9 endcidchar\n";
+  for (size_t padding : {size_t{1000}, kMaxEmbeddedCMapBytes}) {
+    xref_.setStream(7, "/Type /CMap", std::string(padding, ' ') + entry);
+    auto font = make(
+        "<< /Subtype /Type0 /Encoding 7 0 R /DescendantFonts [ << /Subtype /CIDFontType2 "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) >> >> ] >>");
+    ASSERT_TRUE(font && font->isOk());
+    std::vector<CPDFChar> chars = show(*font, "A");
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].code, padding < kMaxEmbeddedCMapBytes ? 9u : 0u) << padding;
+  }
 }
 
 TEST_F(FontTest, CIDFontFailures) {

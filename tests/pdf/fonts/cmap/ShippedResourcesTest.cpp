@@ -51,8 +51,11 @@ TEST_F(ShippedResourcesTest, CMapsAndCidToUnicodeMapsRoundTrip) {
       {"Adobe-Japan1", "UniJIS-UCS2-H", {0x30, 0x42}, 2, 0x3042, 0},
       {"Adobe-Japan1", "UniJIS-UTF16-H", {0x30, 0x42}, 2, 0x3042, 0},
       {"Adobe-Japan1", "UniJIS-UTF16-H", {0x00, 0x41}, 2, 0x41, 0},  // from a cidchar block
-      {"Adobe-Korea1", "UniKS-UCS2-H", {0xAC, 0x00}, 2, 0xAC00, 0},  // 가
-      {"Adobe-Korea1", "KSCms-UHC-H", {0xB0, 0xA1}, 2, 0xAC00, 0},   // 가 in UHC
+      // A CID that Adobe also lists under a Kangxi radical reads as the ideograph.
+      {"Adobe-Japan1", "UniJIS-UCS2-H", {0x65, 0xE5}, 2, 0x65E5, 0},  // 日
+      {"Adobe-GB1", "UniGB-UCS2-H", {0x76, 0xEE}, 2, 0x76EE, 0},      // 目
+      {"Adobe-Korea1", "UniKS-UCS2-H", {0xAC, 0x00}, 2, 0xAC00, 0},   // 가
+      {"Adobe-Korea1", "KSCms-UHC-H", {0xB0, 0xA1}, 2, 0xAC00, 0},    // 가 in UHC
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmap);
