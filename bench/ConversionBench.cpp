@@ -105,9 +105,10 @@ std::string longDocument(int pages) {
                  "to fill it.) '\n";
     }
     content += "ET\n";
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 "
-            "0 R >> >> /Contents " +
-            std::to_string(firstPage + 2 * i + 1) + " 0 R >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 "
+        "0 R >> >> /Contents " +
+        std::to_string(firstPage + 2 * i + 1) + " 0 R >>");
     pdf.add(qv::test::PdfFixture::stream("", content));
   }
   return pdf.build();
@@ -147,8 +148,7 @@ void runChild(const std::vector<std::string>& argv, const std::filesystem::path&
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  m.wallSeconds +=
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
   m.peakKiB = std::max(m.peakKiB, usage.ru_maxrss);
   // Our tool answers 1 for a file it skips with a reason; mutool answers 1 for a file it
@@ -187,12 +187,11 @@ void convert(Tool tool, const std::filesystem::path& input, const std::filesyste
                folder, m);
       break;
     case Tool::MutoolHtml:
-      runChild({"mutool", "convert", "-F", "html", "-o", out + ".html", input.string()}, folder,
-               m);
+      runChild({"mutool", "convert", "-F", "html", "-o", out + ".html", input.string()}, folder, m);
       break;
     case Tool::MutoolDraw:
-      runChild({"mutool", "draw", "-q", "-r", "72", "-o", out + "-%d.png", input.string()},
-               folder, m);
+      runChild({"mutool", "draw", "-q", "-r", "72", "-o", out + "-%d.png", input.string()}, folder,
+               m);
       break;
   }
 }
@@ -279,12 +278,12 @@ void registerAll() {
 
 void printSummary() {
   for (const auto& [set, byTool] : gResults) {
-    std::printf("\n%s\n  %-32s %7s %9s %9s %9s %9s\n", set.c_str(), "tool", "pages",
-                "cpu s", "pages/cpu", "pages/wall", "peak MiB");
+    std::printf("\n%s\n  %-32s %7s %9s %9s %9s %9s\n", set.c_str(), "tool", "pages", "cpu s",
+                "pages/cpu", "pages/wall", "peak MiB");
     for (const auto& [tool, r] : byTool) {
       const Measure& m = r.measure;
-      std::printf("  %-32s %7d %9.2f %9.1f %9.1f %9.1f%s\n", toolName(tool), r.pages,
-                  m.cpuSeconds, m.cpuSeconds > 0 ? r.pages / m.cpuSeconds : 0,
+      std::printf("  %-32s %7d %9.2f %9.1f %9.1f %9.1f%s\n", toolName(tool), r.pages, m.cpuSeconds,
+                  m.cpuSeconds > 0 ? r.pages / m.cpuSeconds : 0,
                   m.wallSeconds > 0 ? r.pages / m.wallSeconds : 0, m.peakKiB / 1024.0,
                   m.failures > 0 ? "  (failures!)" : "");
     }

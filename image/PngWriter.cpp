@@ -1,7 +1,6 @@
 #include "image/PngWriter.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <vector>
 
@@ -68,13 +67,10 @@ PngResult runPngJob(const PngJob* job) {
     png_set_bKGD(png, info, &job->background);
   }
   png_set_pHYs(png, info, job->xPelsPerMeter, job->yPelsPerMeter, PNG_RESOLUTION_METER);
-  // Page images are mostly flat areas with text and lines. Rows left unfiltered and coded
-  // as runs cost a third of the time of filters chosen row by row with the default deflate
-  // search, for files some 30% larger (about 16 KB for a page of text at 72 dpi); images on
-  // the page compress less well that way but still within a small factor.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Page images are mostly flat areas: trying only the Sub and Up filters is faster than the
+  // adaptive choice among all five and gives smaller files on such pages.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
   png_set_compression_level(png, 6);
-  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   if (job->bgr) {
     png_set_bgr(png);
