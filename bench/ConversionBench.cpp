@@ -131,6 +131,14 @@ void runChild(const std::vector<std::string>& argv, const std::filesystem::path&
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // One corpus file (a Type 3 glyph drawing itself) keeps `mutool draw` busy for minutes
+    // while it grows past 14 GB: a child gets 2 GB of address space and 300 s of CPU (our
+    // 1,200-page document with PNG page images takes some 20-30 s), and one stopped by either
+    // counts as a failure (its CPU time up to then is still counted).
+    const rlimit cpu{300, 300};
+    const rlimit space{rlim_t{2} << 30, rlim_t{2} << 30};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::setrlimit(RLIMIT_AS, &space);
     if (::chdir(folder.c_str()) != 0) {
       ::_exit(127);
     }
