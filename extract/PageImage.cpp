@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 #include "image/CImageBuffer.h"
@@ -86,11 +85,6 @@ void paintClip(Canvas& surface, const PDFPageItem& item) {
   surface.setClip(rects);
 }
 
-void removeQuietly(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
-}
-
 }  // namespace
 
 void PaintPageRecord(Canvas& surface, const PDFPageRecord& record) {
@@ -128,9 +122,6 @@ void PaintPageRecord(Canvas& surface, const PDFPageRecord& record) {
 std::filesystem::path MakePageImage(const PDFPageRecord& record,
                                     const std::filesystem::path& pageFile,
                                     const PageImageOptions& options) {
-  std::filesystem::path bmpPath = pageFile;
-  bmpPath.replace_extension(".bmp");
-
   // A zero-sized page, or one too large for a surface, gets no bitmap and so no image.
   std::unique_ptr<Canvas> surface = Canvas::create(record.width, record.height);
   if (surface == nullptr) {
@@ -138,19 +129,23 @@ std::filesystem::path MakePageImage(const PDFPageRecord& record,
   }
   surface->fill(static_cast<uint32_t>(options.background) & 0x00FFFFFF);
   PaintPageRecord(*surface, record);
-  const bool saved = surface->saveBmp(bmpPath);
-  surface.reset();
-  if (!saved) {
-    return {};
-  }
-  if (options.imagesFormat == 2) {
-    return bmpPath;
-  }
 
   std::filesystem::path imagePath = pageFile;
-  ImageFormat format = ImageFormat::Png;
+  if (options.imagesFormat == 2) {
+    imagePath.replace_extension(".bmp");
+    return surface->saveBmp(imagePath) ? imagePath : std::filesystem::path();
+  }
+
+  // The other formats are encoded from a 24-bit copy of the surface in memory, the same
+  // pixels and resolution that the bitmap file holds.
   CImageBuffer image;
-  bool ok = image.loadFile(bmpPath, ImageFormat::Bmp);
+  image.setResolution(Canvas::kDotsPerInch, Canvas::kDotsPerInch);
+  bool ok = image.create(surface->width(), surface->height(), 24);
+  if (ok) {
+    surface->copyBgrRowsBottomUp(image.row(0), image.stride());
+  }
+  surface.reset();
+  ImageFormat format = ImageFormat::Png;
   switch (options.imagesFormat) {
     case 1:
       imagePath.replace_extension(".jpg");
@@ -177,7 +172,6 @@ std::filesystem::path MakePageImage(const PDFPageRecord& record,
   if (ok) {
     ok = image.saveFile(imagePath, format);
   }
-  removeQuietly(bmpPath);
   return ok ? imagePath : std::filesystem::path();
 }
 

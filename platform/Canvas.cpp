@@ -339,16 +339,9 @@ bool Canvas::saveBmp(const std::filesystem::path& file) const {
     return false;
   }
   bool ok = std::fwrite(header, 1, kHeaderBytes, out) == kHeaderBytes;
-  const uint8_t* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
   std::vector<uint8_t> row(rowBytes, 0);
   for (int32_t y = height_ - 1; ok && y >= 0; --y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int32_t x = 0; x < width_; ++x) {
-      row[3 * x] = static_cast<uint8_t>(src[x]);
-      row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
-      row[3 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
-    }
+    bgrRow(y, row.data());
     ok = std::fwrite(row.data(), 1, rowBytes, out) == rowBytes;
   }
   ok = (std::fclose(out) == 0) && ok;
@@ -357,6 +350,24 @@ bool Canvas::saveBmp(const std::filesystem::path& file) const {
     std::filesystem::remove(file, ignored);
   }
   return ok;
+}
+
+void Canvas::bgrRow(int32_t y, uint8_t* out) const {
+  const uint8_t* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+  for (int32_t x = 0; x < width_; ++x) {
+    out[3 * x] = static_cast<uint8_t>(src[x]);
+    out[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+    out[3 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+  }
+}
+
+void Canvas::copyBgrRowsBottomUp(uint8_t* out, size_t stride) const {
+  cairo_surface_flush(surface_);
+  for (int32_t y = 0; y < height_; ++y) {
+    bgrRow(y, out + static_cast<size_t>(height_ - 1 - y) * stride);
+  }
 }
 
 }  // namespace qv

@@ -69,6 +69,8 @@ class Canvas {
   static constexpr int32_t kMaxTextHeight = 4096;
   // Text longer than this (in UTF-16 units) is cut; the page device draws one glyph a time.
   static constexpr size_t kMaxTextUnits = 4096;
+  // The resolution saveBmp records: one pixel per point.
+  static constexpr int kDotsPerInch = 72;
 
   // A surface of width x height pixels, black, without clip; null for a zero, negative or
   // too large size or when the memory is not available.
@@ -116,9 +118,16 @@ class Canvas {
   // padded to 4 bytes). False when the file cannot be written completely.
   bool saveBmp(const std::filesystem::path& file) const;
 
+  // Copies the pixels as 24-bit rows of blue, green, red bytes, `stride` bytes apart, the
+  // bottom row first as bitmap files store them: `out` holds height() rows of at least
+  // width() * 3 bytes, the padding bytes are left as they are.
+  void copyBgrRowsBottomUp(uint8_t* out, size_t stride) const;
+
  private:
   Canvas(cairo_surface_t* surface, cairo_t* cr, int32_t width, int32_t height);
   void setColor(uint32_t color);
+  // Row y (0 the top row) as blue, green, red bytes; the surface must be flushed.
+  void bgrRow(int32_t y, uint8_t* out) const;
   void applyAntialias();
 
   cairo_surface_t* surface_;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <climits>
 #include <set>
 
+#include "image/CImageBuffer.h"
 #include "platform/Canvas.h"
 #include "tests/support/TestPaths.h"
 
@@ -200,6 +204,44 @@ TEST(PageImageTest, EachFormatLeavesOnlyItsImage) {
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{c.file}) << c.format;
     EXPECT_EQ(test::readFile(dir / c.file).substr(0, c.magic.size()), c.magic) << c.format;
   }
+}
+
+// The PNG is encoded from the painted surface in memory, the BMP written from it directly:
+// decoded by libpng, the PNG holds the same pixels, and the same 72 dpi in its pHYs chunk.
+TEST(PageImageTest, PngHoldsTheBitmapPixels) {
+  test::ScratchDir dir("qv-page-png");
+  PageImageOptions options;
+  options.background = 0x00204080;
+  options.imagesFormat = 2;
+  const PDFPageRecord record = everyKindRecord();
+  const auto bmpPath = MakePageImage(record, dir / "pg_0001.htm", options);
+  options.imagesFormat = 0;
+  const auto pngPath = MakePageImage(record, dir / "pg_0002.htm", options);
+  ASSERT_FALSE(bmpPath.empty());
+  ASSERT_FALSE(pngPath.empty());
+
+  CImageBuffer bmp;
+  ASSERT_TRUE(bmp.loadFile(bmpPath, ImageFormat::Bmp)) << bmp.lastError();
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&png, pngPath.c_str()), 0) << png.message;
+  png.format = PNG_FORMAT_BGR;
+  std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(png));
+  ASSERT_NE(png_image_finish_read(&png, nullptr, decoded.data(), 0, nullptr), 0) << png.message;
+  ASSERT_EQ(static_cast<int32_t>(png.width), bmp.width());
+  ASSERT_EQ(static_cast<int32_t>(png.height), bmp.height());
+  const size_t rowBytes = size_t{png.width} * 3;
+  for (int32_t y = 0; y < bmp.height(); ++y) {
+    const uint8_t* bmpRow = bmp.row(bmp.height() - 1 - y);
+    ASSERT_TRUE(std::equal(bmpRow, bmpRow + rowBytes, decoded.data() + y * rowBytes))
+        << "row " << y;
+  }
+
+  // pHYs: 2835 pixels per metre both ways, unit metre.
+  const std::string bytes = test::readFile(pngPath);
+  const size_t phys = bytes.find("pHYs");
+  ASSERT_NE(phys, std::string::npos);
+  EXPECT_EQ(bytes.substr(phys + 4, 9), std::string("\0\0\x0b\x13\0\0\x0b\x13\x01", 9));
 }
 
 // The number of components in the frame header and the first luminance quantiser.
