@@ -13,20 +13,13 @@
 #include <string>
 
 #include "tests/support/CorpusManifest.h"
+#include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
 
 // The exit status of `command` run by the shell; -1 when a signal ended it.
 int run(const std::string& command) {
@@ -50,10 +43,10 @@ TEST(CorpusBatch, EveryFileConvertsOrIsSkippedWithAReason) {
     fs::create_directories((root / file.path).parent_path());
     fs::copy_file(test::corpusDir() / file.path, root / file.path);
   }
-  const std::string cli = quote((test::binDir() / "quorvane-cli").string());
-  const std::string env = "TMPDIR=" + quote(tmp.string()) + " ";
-  const int status = run(env + cli + " " + quote(root.string()) + " >/dev/null 2>" +
-                         quote((dir / "err").string()));
+  const std::string cli = test::shellQuote((test::binDir() / "quorvane-cli").string());
+  const std::string env = "TMPDIR=" + test::shellQuote(tmp.string()) + " ";
+  const int status = run(env + cli + " " + test::shellQuote(root.string()) + " >/dev/null 2>" +
+                         test::shellQuote((dir / "err").string()));
   ASSERT_TRUE(status == 0 || status == 1) << "the batch ended with status " << status;
 
   // "quorvane-cli: skipped PATH: REASON", one line per file not converted.
@@ -85,9 +78,9 @@ TEST(CorpusBatch, EveryFileConvertsOrIsSkippedWithAReason) {
     if (!user && !owner) {
       continue;
     }
-    const std::string given =
-        user ? " --user-password " + quote(*user) : " --owner-password " + quote(*owner);
-    EXPECT_EQ(run(env + cli + given + " " + quote(pdf.string()) + " >/dev/null 2>&1"), 0)
+    const std::string given = user ? " --user-password " + test::shellQuote(*user)
+                                   : " --owner-password " + test::shellQuote(*owner);
+    EXPECT_EQ(run(env + cli + given + " " + test::shellQuote(pdf.string()) + " >/dev/null 2>&1"), 0)
         << file.path << ": does not convert with the manifest's password";
     EXPECT_TRUE(hasSite(pdf)) << file.path;
   }
