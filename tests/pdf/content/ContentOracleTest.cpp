@@ -70,18 +70,14 @@ const FileFacts* theirs(const CorpusFile& file) {
 // the engine's.
 const std::map<std::string, std::string> kGlyphDifferences = {
     {"damaged/qpdf-bad22.pdf",
-     "damaged file: the page's Contents entry is not a stream or an array of streams (a "
-     "broken reference); MuPDF's repair finds the content stream by scanning, the engine "
-     "draws an empty page"},
+     "damaged file: the content stream's dictionary has no Length (its key is misspelt "
+     "Qength) in an intact cross-reference table; the engine refuses a stream without a "
+     "length (Bad 'Length' attribute in stream) and draws an empty page, while MuPDF and "
+     "qpdf recover the length by looking for endstream"},
     {"encrypted/qpdf-nontrivial-crypt-filter.pdf",
      "the attachment annotation's appearance stream selects /F1 but has no font resources: "
      "the engine takes F1 (Helvetica) from the page's resources, MuPDF a fallback font of "
      "its own whose widths differ, so the characters drift apart after the first ones"},
-    {"filters/pdfjs-SimFang-variant.pdf",
-     "GBK bytes shown in a TrueType font that is not embedded, named in GBK and declared "
-     "WinAnsiEncoding: they read as Chinese only under a double-byte legacy code page, so the "
-     "comparison reads this file under GBK (kCodePages in ContentOracle.cpp); under the "
-     "default, Windows-1252, 11 of 23 characters are Latin letters"},
     {"fonts/pdfjs-issue11768_reduced.pdf",
      "the string starts with the bytes E0 E0 E0, which break off the embedded CMap's "
      "three-byte codespace range: the engine reads them as one code of CID 0 that advances "
