@@ -4,15 +4,8 @@ namespace qv {
 
 namespace {
 
-struct QeEntry {
-  uint16_t qe;
-  uint8_t nmps;
-  uint8_t nlps;
-  uint8_t switchMps;
-};
-
 // Probability estimates and state transitions of the MQ coder.
-constexpr QeEntry kQe[47] = {
+constexpr Jbig2QeEntry kQe[47] = {
     {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},
     {0x0521, 5, 29, 0},  {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},
     {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0}, {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0},
@@ -28,6 +21,10 @@ constexpr QeEntry kQe[47] = {
 };
 
 }  // namespace
+
+const Jbig2QeEntry& jbig2Qe(int index) {
+  return kQe[index];
+}
 
 Jbig2ArithDecoder::Jbig2ArithDecoder(std::span<const uint8_t> data) : data_(data) {
   c_ = uint32_t(byteAt(0)) << 16;
@@ -60,7 +57,7 @@ void Jbig2ArithDecoder::byteIn() {
 }
 
 int Jbig2ArithDecoder::decode(Jbig2Context& cx) {
-  const QeEntry& e = kQe[cx.index];
+  const Jbig2QeEntry& e = kQe[cx.index];
   int d;
   a_ -= e.qe;
   // The less probable symbol takes the lower part of the interval, [0, Qe).

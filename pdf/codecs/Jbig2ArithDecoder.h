@@ -19,6 +19,16 @@ struct Jbig2Context {
   uint8_t mps = 0;
 };
 
+// One state of the MQ coder's probability estimation (0 to 46), shared with the encoder of
+// the tests.
+struct Jbig2QeEntry {
+  uint16_t qe;
+  uint8_t nmps;
+  uint8_t nlps;
+  uint8_t switchMps;
+};
+const Jbig2QeEntry& jbig2Qe(int index);
+
 class Jbig2ArithDecoder {
  public:
   explicit Jbig2ArithDecoder(std::span<const uint8_t> data);
