@@ -38,6 +38,12 @@ bool Jbig2Bitmap::growTo(uint32_t height, bool black, Jbig2Budget& budget) {
   return true;
 }
 
+uint64_t Jbig2Bitmap::overlap(const Jbig2Bitmap& src, int64_t x, int64_t y) const {
+  int64_t w = std::min<int64_t>(x + src.width(), width_) - std::max<int64_t>(x, 0);
+  int64_t h = std::min<int64_t>(y + src.height(), height_) - std::max<int64_t>(y, 0);
+  return w > 0 && h > 0 ? uint64_t(w) * uint64_t(h) : 0;
+}
+
 void Jbig2Bitmap::compose(const Jbig2Bitmap& src, int64_t x, int64_t y, Jbig2Combine op) {
   int64_t x0 = std::max<int64_t>(x, 0);
   int64_t y0 = std::max<int64_t>(y, 0);

@@ -8,13 +8,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "pdf/codecs/Jbig2Limits.h"
+
 namespace qv {
 
 enum class Jbig2Combine : uint8_t { Or = 0, And = 1, Xor = 2, Xnor = 3, Replace = 4 };
 
 class Jbig2Budget {
  public:
-  explicit Jbig2Budget(uint64_t bytes) : left_(bytes) {}
+  explicit Jbig2Budget(uint64_t bytes, uint64_t pixels = kMaxJbig2DrawnPixels)
+      : left_(bytes), pixelsLeft_(pixels) {}
+  // Pixels drawn by placing symbols (kMaxJbig2DrawnPixels).
+  bool draw(uint64_t pixels) {
+    if (pixels > pixelsLeft_) {
+      return false;
+    }
+    pixelsLeft_ -= pixels;
+    return true;
+  }
   bool take(uint64_t bytes) {
     if (bytes > left_) {
       return false;
@@ -25,6 +36,7 @@ class Jbig2Budget {
 
  private:
   uint64_t left_;
+  uint64_t pixelsLeft_;
 };
 
 class Jbig2Bitmap {
@@ -57,6 +69,8 @@ class Jbig2Bitmap {
   // `black`.
   bool growTo(uint32_t height, bool black, Jbig2Budget& budget);
 
+  // Pixels of `src` at (x, y) that fall on this bitmap.
+  uint64_t overlap(const Jbig2Bitmap& src, int64_t x, int64_t y) const;
   // Combines `src` onto this bitmap with its top left corner at (x, y); parts outside are cut.
   void compose(const Jbig2Bitmap& src, int64_t x, int64_t y, Jbig2Combine op);
   // The part of this bitmap at (x, y) of the given size (0 outside).

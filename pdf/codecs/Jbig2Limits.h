@@ -31,6 +31,12 @@ inline constexpr uint32_t kMaxJbig2HuffmanLines = 4096;
 // costs decoding work even when its symbol is tiny, and the count is a 32-bit field.
 inline constexpr uint32_t kMaxJbig2TextInstances = uint32_t{1} << 24;
 
+// Most pixels text regions (with aggregate symbols) of one stream may draw. Placing an
+// instance costs its area on the region, and a few bits of data can place another copy of a
+// large symbol on the same spot, so the instance count alone does not bound the work. A
+// page's text draws each pixel about once: a 600 dpi A3 page has 70 million.
+inline constexpr uint64_t kMaxJbig2DrawnPixels = uint64_t{1} << 30;
+
 // Most segments of one stream (globals and page data together).
 inline constexpr uint32_t kMaxJbig2Segments = uint32_t{1} << 16;
 

@@ -209,6 +209,11 @@ bool jbig2DecodeText(const Jbig2TextParams& p, Jbig2ArithDecoder* arith, Jbig2Te
         x = right ? t - wi + 1 : t;
         y = bottom ? curS - hi + 1 : curS;
       }
+      if (!budget.draw(out.overlap(*sym, x, y))) {
+        report("JBIG2 text region: more than %llu pixels drawn by symbols; the rest is left out",
+               static_cast<unsigned long long>(kMaxJbig2DrawnPixels));
+        return false;
+      }
       out.compose(*sym, x, y, p.op);
       if (!p.transposed && !right) {
         curS += wi - 1;

@@ -7,6 +7,7 @@
 #include "Jbig2TestUtil.h"
 #include "pdf/codecs/Jbig2Huffman.h"
 #include "pdf/codecs/Jbig2Limits.h"
+#include "pdf/codecs/Jbig2TextRegion.h"
 
 namespace qv::test {
 namespace {
@@ -232,6 +233,43 @@ TEST(Jbig2Huffman, StandardTablesAreCompletePrefixCodes) {
     if (c.value) {
       EXPECT_EQ(v, c.expected) << c.table;
     }
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST(Jbig2Limits, DrawnPixelsAreBounded) {
+  // A Huffman text region of zero bits: strip 1, first S 0, then S steps of 0 that, with the
+  // offset -7, put every 8 x 8 instance on the same spot: 64 pixels each.
+  Jbig2Budget bytes(1 << 20);
+  auto sym = std::make_shared<Jbig2Bitmap>();
+  ASSERT_TRUE(sym->allocate(8, 8, bytes, true));
+  std::vector<Jbig2Symbol> syms = {sym};
+  Jbig2TextParams p;
+  p.huffman = true;
+  p.instances = 1000;
+  p.dsOffset = -7;
+  p.symbols = &syms;
+  p.fs = &Jbig2HuffmanTable::standard(6);
+  p.ds = &Jbig2HuffmanTable::standard(8);
+  p.dt = &Jbig2HuffmanTable::standard(11);
+  const Bytes zeros(400, 0);
+  for (uint64_t pixels : {uint64_t{64} * 1000, uint64_t{64} * 1000 - 1}) {
+    Jbig2Budget budget(1 << 20, pixels);
+    Jbig2Bitmap out;
+    ASSERT_TRUE(out.allocate(8, 8, budget));
+    Jbig2BitReader bits(zeros);
+    std::vector<std::string> errors;
+    CodecReport report;
+    report.setSink([&](const std::string& m) { errors.push_back(m); });
+    bool ok = jbig2DecodeText(p, nullptr, nullptr, &bits, out, budget, report);
+    EXPECT_EQ(ok, pixels == 64000) << pixels;
+    EXPECT_EQ(out.get(7, 7), 1) << pixels;
+    EXPECT_EQ(errors.size(), pixels == 64000 ? 0u : 1u) << pixels;
   }
 }
 
