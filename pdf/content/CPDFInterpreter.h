@@ -30,6 +30,7 @@
 namespace qv {
 
 class CPDFParser;
+class CPDFShading;
 class CPDFStream;
 
 class CPDFInterpreter {
@@ -178,7 +179,12 @@ class CPDFInterpreter {
 
   // Shadings and patterns (CPDFInterpreterPattern.cpp).
   void opShFill(CPDFObject* args, int count);
+  // Paints `shading` in the current state (already saved by the caller), whose CTM maps the
+  // shading's space: clips to its BBox, paints its Background over the clip first when
+  // `background` (pattern fills do, "sh" does not), then its polygons.
+  void paintShadingInState(const CPDFShading& shading, bool background);
   void fillWithTilingPattern(bool evenOdd);
+  void fillWithShadingPattern(bool evenOdd);
 
   // Marked content and compatibility (CPDFInterpreter.cpp).
   void opBeginMarkedContent(CPDFObject* args, int count);

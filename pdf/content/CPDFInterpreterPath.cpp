@@ -1,6 +1,7 @@
 // Path construction and painting operators of the interpreter.
 
 #include "pdf/content/CPDFInterpreter.h"
+#include "pdf/content/CPDFPattern.h"
 #include "pdf/core/ErrorReport.h"
 
 namespace qv {
@@ -107,7 +108,12 @@ void CPDFInterpreter::fillCurrentPath(bool evenOdd) {
     // The pattern fill clips to the path and clears it; keep a copy so that B and b can
     // still stroke it afterwards.
     CPDFPath kept = state_->path();
-    fillWithTilingPattern(evenOdd);
+    const CPDFPattern* pattern = state_->fillPattern();
+    if (pattern && pattern->patternType() == 2) {
+      fillWithShadingPattern(evenOdd);
+    } else {
+      fillWithTilingPattern(evenOdd);
+    }
     state_->path() = std::move(kept);
     return;
   }
