@@ -23,6 +23,7 @@
 #include "pdf/content/CPDFContentContext.h"
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/content/CPDFOutputDevice.h"
+#include "pdf/content/CPDFPattern.h"
 #include "pdf/content/CPDFResources.h"
 #include "pdf/core/CPDFObject.h"
 #include "pdf/filters/FilterFactory.h"
@@ -162,6 +163,7 @@ class CPDFInterpreter {
   void moveTextLine(double tx, double ty);
   void nextLine();
   void showText(const CPDFString& s);
+  void showTextInFillColor(const CPDFString& s);
 
   // XObjects and images (CPDFInterpreterXObject.cpp).
   void opXObject(CPDFObject* args, int count);
@@ -185,6 +187,16 @@ class CPDFInterpreter {
   void paintShadingInState(const CPDFShading& shading, bool background);
   void fillWithTilingPattern(bool evenOdd);
   void fillWithShadingPattern(bool evenOdd);
+  // Strokes and text are not clipped to: with a shading pattern as their colour they are
+  // drawn in the shading's middle colour, set for the length of one stroke or string.
+  struct PatternColor {
+    std::unique_ptr<CPDFColorSpace> space;
+    std::unique_ptr<CPDFPattern> pattern;
+    CPDFColor color{};
+  };
+  std::optional<PatternColor> useShadingColor(bool fill);
+  void restorePatternColor(bool fill, std::optional<PatternColor>& saved);
+  void strokeCurrentPath();
 
   // Marked content and compatibility (CPDFInterpreter.cpp).
   void opBeginMarkedContent(CPDFObject* args, int count);

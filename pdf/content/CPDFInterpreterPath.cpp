@@ -143,7 +143,7 @@ void CPDFInterpreter::opEndPath(CPDFObject*, int) {
 
 void CPDFInterpreter::opStroke(CPDFObject*, int) {
   if (beginPaint()) {
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -151,7 +151,7 @@ void CPDFInterpreter::opStroke(CPDFObject*, int) {
 void CPDFInterpreter::opCloseStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -173,7 +173,7 @@ void CPDFInterpreter::opEOFill(CPDFObject*, int) {
 void CPDFInterpreter::opFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     fillCurrentPath(false);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -182,7 +182,7 @@ void CPDFInterpreter::opCloseFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
     fillCurrentPath(false);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -190,7 +190,7 @@ void CPDFInterpreter::opCloseFillStroke(CPDFObject*, int) {
 void CPDFInterpreter::opEOFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     fillCurrentPath(true);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -199,7 +199,7 @@ void CPDFInterpreter::opCloseEOFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
     fillCurrentPath(true);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }

@@ -121,6 +121,58 @@ void CPDFInterpreter::fillWithShadingPattern(bool evenOdd) {
   out_.restoreState(*state_);
 }
 
+std::optional<CPDFInterpreter::PatternColor> CPDFInterpreter::useShadingColor(bool fill) {
+  const CPDFColorSpace& space = fill ? state_->fillColorSpace() : state_->strokeColorSpace();
+  const CPDFPattern* pattern = fill ? state_->fillPattern() : state_->strokePattern();
+  if (!space.isPattern() || !pattern || pattern->patternType() != 2) {
+    return std::nullopt;
+  }
+  // Reading the shading (a mesh may be long) costs like painting one.
+  pageOperators_ += kShadingSlots;
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading());
+  if (!shading) {
+    return std::nullopt;
+  }
+  PatternColor saved{space.copy(), pattern->copy(),
+                     fill ? state_->fillColor() : state_->strokeColor()};
+  CPDFColor middle;
+  shading->middleColor(middle);
+  if (fill) {
+    state_->setFillColorSpace(shading->colorSpace().copy());
+    state_->setFillColor(middle);
+    out_.fillColorChanged(*state_);
+  } else {
+    state_->setStrokeColorSpace(shading->colorSpace().copy());
+    state_->setStrokeColor(middle);
+    out_.strokeColorChanged(*state_);
+  }
+  return saved;
+}
+
+void CPDFInterpreter::restorePatternColor(bool fill, std::optional<PatternColor>& saved) {
+  if (!saved) {
+    return;
+  }
+  if (fill) {
+    state_->setFillColorSpace(std::move(saved->space));
+    state_->setFillPattern(std::move(saved->pattern));
+    state_->setFillColor(saved->color);
+    out_.fillColorChanged(*state_);
+  } else {
+    state_->setStrokeColorSpace(std::move(saved->space));
+    state_->setStrokePattern(std::move(saved->pattern));
+    state_->setStrokeColor(saved->color);
+    out_.strokeColorChanged(*state_);
+  }
+  saved.reset();
+}
+
+void CPDFInterpreter::strokeCurrentPath() {
+  std::optional<PatternColor> saved = useShadingColor(false);
+  out_.strokePath(*state_);
+  restorePatternColor(false, saved);
+}
+
 void CPDFInterpreter::fillWithTilingPattern(bool evenOdd) {
   const CPDFPattern* pattern = state_->fillPattern();
   if (!out_.wantsPatternTiles() || !pattern) {

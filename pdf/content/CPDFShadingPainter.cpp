@@ -116,11 +116,19 @@ void paintAxialShading(const CPDFShading& shading, const CPDFShadingArea& area,
   }
   const double t0 = shading.t0();
   const double t1 = shading.t1();
-  // Half the length of a line across the whole area, so each band covers it.
-  const double reach = std::hypot(area.xMax - area.xMin, area.yMax - area.yMin) + 1;
+  // Each band runs across the whole area: from the smallest to the largest offset of its
+  // corners from the axis, a unit beyond on both sides.
   const double len = std::sqrt(len2);
-  const double nx = -dy / len * reach;
-  const double ny = dx / len * reach;
+  const double ux = -dy / len;
+  const double uy = dx / len;
+  double pMin = 0, pMax = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double p = (cx[i] - x0) * ux + (cy[i] - y0) * uy;
+    pMin = i == 0 ? p : std::min(pMin, p);
+    pMax = i == 0 ? p : std::max(pMax, p);
+  }
+  pMin -= 1;
+  pMax += 1;
   shadingBands(
       sMin, sMax, shading.colorSpace().componentCount(),
       [&](double s, CPDFColor& c) {
@@ -131,8 +139,8 @@ void paintAxialShading(const CPDFShading& shading, const CPDFShadingArea& area,
         const double ay = y0 + sA * dy;
         const double bx = x0 + sB * dx;
         const double by = y0 + sB * dy;
-        const double xy[8] = {ax - nx, ay - ny, ax + nx, ay + ny,
-                              bx + nx, by + ny, bx - nx, by - ny};
+        const double xy[8] = {ax + pMin * ux, ay + pMin * uy, ax + pMax * ux, ay + pMax * uy,
+                              bx + pMax * ux, by + pMax * uy, bx + pMin * ux, by + pMin * uy};
         sink(color, xy, 4);
       });
 }
