@@ -21,7 +21,7 @@ class MeshBitReader {
   bool read(int bits, uint32_t& value) {
     while (windowBits_ < bits) {
       if (bytes_ >= maxBytes_) {
-        overBound_ = true;
+        overBound_ = stream_.peekChar() >= 0;
         return false;
       }
       int c = stream_.nextChar();
@@ -106,31 +106,33 @@ bool readVertex(MeshBitReader& in, const MeshFormat& f, CPDFShadingVertex& v) {
 // 1 and 2 make a triangle with the last edge or the edge from the first vertex.
 void readFreeForm(MeshBitReader& in, const MeshFormat& f, int64_t maxVertices,
                   CPDFShadingMesh& mesh) {
-  CPDFShadingVertex a, b, c;
-  bool have = false;
   int64_t vertices = 0;
-  for (;;) {
-    uint32_t flag;
-    CPDFShadingVertex v;
+  auto next = [&](uint32_t& flag, CPDFShadingVertex& v) {
     if (!in.read(f.flagBits, flag) || !readVertex(in, f, v)) {
-      return;
+      return false;
     }
     in.align();
     if (++vertices > maxVertices) {
       reportError(-1, "Mesh shading has more than %lld vertices; the rest is dropped",
                   static_cast<long long>(maxVertices));
+      return false;
+    }
+    return true;
+  };
+  CPDFShadingVertex a, b, c;
+  bool have = false;
+  for (;;) {
+    uint32_t flag;
+    CPDFShadingVertex v;
+    if (!next(flag, v)) {
       return;
     }
     if (flag == 0 || !have) {
+      uint32_t ignored;
       CPDFShadingVertex v2, v3;
-      for (CPDFShadingVertex* next : {&v2, &v3}) {
-        uint32_t ignored;
-        if (!in.read(f.flagBits, ignored) || !readVertex(in, f, *next)) {
-          return;
-        }
-        in.align();
+      if (!next(ignored, v2) || !next(ignored, v3)) {
+        return;
       }
-      vertices += 2;
       a = v;
       b = v2;
       c = v3;
