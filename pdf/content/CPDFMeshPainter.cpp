@@ -1,6 +1,6 @@
 // Function-based and mesh shadings, cut into pieces small enough to be painted each in one
 // colour: grid cells over a function's domain, Gouraud triangles halved until their corners
-// agree in colour or they are about a device pixel across, and patches evaluated on a grid.
+// agree in colour or they are a few device pixels across, and patches evaluated on a grid.
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ class TrianglePainter {
     shading_.meshColor(c.value, cc);
     const bool flat = !colorsDiffer(ca, cb, components_) && !colorsDiffer(cb, cc, components_) &&
                       !colorsDiffer(ca, cc, components_);
-    if (depth == 0 || flat || !(side > 2)) {
+    if (depth == 0 || flat || !(side > 4)) {
       CPDFColor color;
       shading_.meshColor(mix(mix(a.value, b.value, 1, 1), c.value, 1.0 / 3, 1.0 / 3), color);
       sink_(color, xy, 3);
