@@ -57,8 +57,9 @@ void CPDFInterpreter::opShFill(CPDFObject* args, int) {
 }
 
 void CPDFInterpreter::paintShadingInState(const CPDFShading& shading, bool background) {
-  // Painting costs far more than one operator: count it against the page's budget.
-  pageOperators_ += kShadingSlots;
+  // Reading and painting cost far more than one operator: count them against the page's
+  // budget.
+  pageOperators_ += kShadingSlots + shading.mesh().bytesRead / kMeshBytesPerOperator;
   if (shading.hasBBox()) {
     state_->clearPath();
     addRectangle(shading.xMin(), shading.yMin(), shading.xMax(), shading.yMax());
@@ -133,6 +134,7 @@ std::optional<CPDFInterpreter::PatternColor> CPDFInterpreter::useShadingColor(bo
   if (!shading) {
     return std::nullopt;
   }
+  pageOperators_ += shading->mesh().bytesRead / kMeshBytesPerOperator;
   PatternColor saved{space.copy(), pattern->copy(),
                      fill ? state_->fillColor() : state_->strokeColor()};
   CPDFColor middle;

@@ -43,6 +43,7 @@ class MeshBitReader {
     window_ &= (uint64_t{1} << windowBits_) - 1;
   }
   bool overBound() const { return overBound_; }
+  int64_t bytes() const { return bytes_; }
 
  private:
   CPDFStream& stream_;
@@ -317,6 +318,7 @@ bool readShadingMesh(const CPDFDict& dict, CPDFStream& stream, int type, int val
       break;
   }
   stream.close();
+  mesh.bytesRead = in.bytes();
   if (in.overBound()) {
     reportError(-1, "Mesh shading data is longer than %lld bytes; the rest is dropped",
                 static_cast<long long>(bounds.maxBytes));

@@ -34,6 +34,8 @@ struct CPDFShadingMesh {
   // Three vertices per triangle.
   std::vector<CPDFShadingVertex> triangles;
   std::vector<CPDFShadingPatch> patches;
+  // Bytes of the stream read: what reading the mesh cost.
+  int64_t bytesRead = 0;
 };
 
 // Bounds of what a mesh stream can make the reader hold; see ContentLimits.h.

@@ -93,4 +93,9 @@ inline constexpr int64_t kMaxOperatorsPerPage = 50'000'000;
 // operators: each builds a parser, a saved state and a resource level with its fonts.
 inline constexpr int64_t kFormCost = 50;
 
+// Bytes of a mesh shading's stream that cost one operator each time the shading is read (a
+// shading pattern is read again for every fill, stroke or string that uses it): the largest
+// mesh costs a million, so a page cannot read it more than some fifty times.
+inline constexpr int64_t kMeshBytesPerOperator = 16;
+
 }  // namespace qv

@@ -107,9 +107,11 @@ class ShadingTest : public ::testing::Test {
   }
 
   // Runs `content` through the interpreter on a 612 x 792 page.
-  std::vector<std::string> run(const std::string& content, const std::string& resources) {
+  std::vector<std::string> run(const std::string& content, const std::string& resources,
+                               int64_t workLimit = kMaxOperatorsPerPage) {
     CPDFInterpreter interp(context_, device_, 1, objs_.parse(resources), 72, {0, 0, 612, 792},
                            false, {}, 0);
+    interp.setWorkLimit(workLimit);
     device_.lines.clear();
     interp.display(objs_.stream("", content), false);
     return device_.lines;
@@ -331,6 +333,30 @@ TEST_F(ShadingTest, ShadingPatternsFillStrokeAndColourText) {
   lines = run("/Pattern cs /Bad scn 10 10 50 50 re f", resources);
   EXPECT_EQ(count(lines, "fill "), 0u);
   EXPECT_EQ(log.count("Unimplemented shading type 9"), 1u);
+}
+
+TEST_F(ShadingTest, ReadingAMeshAgainAndAgainIsCountedAgainstThePage) {
+  // A pattern whose mesh is 16,000 bytes long, read again by each of 200 fills: each read
+  // costs 1,000 operators besides the painting, so a budget of 100,000 cuts the page after
+  // some eighty fills.
+  std::string data;
+  for (int i = 0; i < 4000; ++i) {
+    data += bytes({i % 3 == 0 ? 0 : 1, i % 200, (i * 7) % 200, i % 256});
+  }
+  objs_.setStream(46, std::string(kMeshEntries) + "/ShadingType 4", data);
+  objs_.set(47, "<< /PatternType 2 /Shading 46 0 R >>");
+  std::string content = "/Pattern cs /M scn ";
+  for (int i = 0; i < 200; ++i) {
+    content += "0 0 1 1 re f ";
+  }
+  ErrorLog log;
+  size_t clips = 0;
+  for (const std::string& line : run(content, "<< /Pattern << /M 47 0 R >> >>", 100'000)) {
+    clips += line.rfind("clip m 0 0 l 1 0", 0) == 0;
+  }
+  EXPECT_GT(clips, 50u);
+  EXPECT_LT(clips, 100u);
+  EXPECT_EQ(log.countContaining("the rest of it is cut"), 1u);
 }
 
 }  // namespace
