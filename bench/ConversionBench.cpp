@@ -17,6 +17,7 @@
 //                                                          heaptrack or perf runs by hand
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +268,9 @@ const std::filesystem::path& longDocumentFile(int pages) {
   auto [it, added] = files.emplace(pages, dir / ("long-" + std::to_string(pages) + ".pdf"));
   if (added) {
     qv::test::writeFile(it->second, longDocument(pages));
+    // A child's peak resident size starts from this process's resident size at the fork:
+    // give the building's memory back, or it would count as the children's.
+    ::malloc_trim(0);
   }
   return it->second;
 }
