@@ -44,6 +44,7 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
   if (!handle) {
     return nullptr;
   }
+  DocBridgeSetLegacyCodePage(handle.get(), legacyCodePage_);
   return std::make_unique<BridgeDocument>(std::move(sink), std::move(handle));
 }
 

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   for (const fs::path& file : list.files()) {
     files.push_back({file, parsed->ownerPassword, parsed->userPassword});
   }
-  qv::BridgeDocumentSource source(parsed->verbose);
+  qv::BridgeDocumentSource source(parsed->verbose, options.legacyCodePage);
   qv::HtmlSiteOutput site([&observer](const std::string& text) { observer.message(text); });
   qv::JobSettings settings;
   settings.appDirectory = appDirectory;

@@ -16,6 +16,7 @@
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFContentContext.h"
 #include "pdf/document/CPDFDocument.h"
+#include "pdf/fonts/LegacyCodePage.h"
 
 namespace qv {
 
@@ -118,6 +119,12 @@ DocBridgeHandlePtr DocBridgeOpen(const std::filesystem::path& file,
   handle->device = std::make_unique<CPDFPageDevice>(
       handle->fontNames, handle->content.markedContent, handle->config.get());
   return handle;
+}
+
+void DocBridgeSetLegacyCodePage(DocBridgeHandle* handle, int setting) {
+  if (isValid(handle)) {
+    handle->content.fonts.codePage = legacyCodePageFromSetting(setting);
+  }
 }
 
 int DocBridgePageCount(const DocBridgeHandle* handle) {

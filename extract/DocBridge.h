@@ -35,6 +35,12 @@ DocBridgeHandlePtr DocBridgeOpen(const std::filesystem::path& file,
                                  const std::optional<std::string>& ownerPassword,
                                  const std::optional<std::string>& userPassword, int resolution);
 
+// The code page that double-byte text of fonts without a font file is read in, as the
+// "Legacy Code Page" setting numbers it (0 Windows-1252, the default: no double-byte text; 1
+// GBK, 2 Shift-JIS, 3 Big5, 4 UHC); fonts built after the call use it. Ignores an invalid
+// handle.
+void DocBridgeSetLegacyCodePage(DocBridgeHandle* handle, int setting);
+
 // Number of pages; -1 when the handle is not valid.
 int DocBridgePageCount(const DocBridgeHandle* handle);
 
