@@ -20,6 +20,7 @@ class BridgeDocument : public SourceDocument {
     return DocBridgeGetPageLinks(handle_.get(), pageNumber);
   }
   DocBridgeHandle* bridgeHandle() override { return handle_.get(); }
+  void extractTextOnly() override { DocBridgeExtractTextOnly(handle_.get()); }
 
  private:
   // Declared first so it outlives the handle: closing the document may report too.

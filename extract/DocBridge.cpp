@@ -157,6 +157,12 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
   return record;
 }
 
+void DocBridgeExtractTextOnly(DocBridgeHandle* handle) {
+  if (isValid(handle)) {
+    handle->device->recordTextOnly();
+  }
+}
+
 std::unique_ptr<PDFLinkAreaList> DocBridgeGetPageLinks(DocBridgeHandle* handle, int pageNumber) {
   if (!isValid(handle) || pageNumber != handle->lastPage || pageNumber < 1) {
     return nullptr;

@@ -47,6 +47,10 @@ int DocBridgePageCount(const DocBridgeHandle* handle);
 // Extracts a page (1-based); none for an invalid handle or a page out of range.
 std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pageNumber);
 
+// Pages extracted from now on hold only their text items (and their link areas): nothing
+// else is computed, and no image sample is decoded. For a caller that paints no page image.
+void DocBridgeExtractTextOnly(DocBridgeHandle* handle);
+
 // The link areas of the page that the last DocBridgeGetPage of this handle extracted; none
 // for any other page or an invalid handle.
 std::unique_ptr<PDFLinkAreaList> DocBridgeGetPageLinks(DocBridgeHandle* handle, int pageNumber);
