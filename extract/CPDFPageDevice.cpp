@@ -2,14 +2,25 @@
 
 #include "extract/ImageExtraction.h"
 #include "pdf/content/CPDFGraphicsState.h"
+#include "pdf/core/CPDFStream.h"
 
 namespace qv {
+
+namespace {
+
+// Image data behind a filter the engine has no decoder for (JPXDecode) reads as nothing: drawn,
+// it would cover its place on the page with a black box.
+bool undecodable(const CPDFStream& stream) {
+  return stream.getKind() == StreamKind::Empty;
+}
+
+}  // namespace
 
 void CPDFPageDevice::drawStencilImage(const CPDFGraphicsState& state, std::optional<CPDFRef> ref,
                                       CPDFStream& stream, int width, int height, bool inverted,
                                       bool inlineImage) {
   const ImagePlacement placement = PlaceImage(state.ctm(), pageWidth(), pageHeight());
-  if (!placement.visible || pageRecord() == nullptr || textOnly()) {
+  if (!placement.visible || pageRecord() == nullptr || textOnly() || undecodable(stream)) {
     // Nothing to show; an inline image's data is still read past.
     CPDFDrawingDevice::drawStencilImage(state, ref, stream, width, height, inverted, inlineImage);
     return;
@@ -30,7 +41,7 @@ void CPDFPageDevice::drawImage(const CPDFGraphicsState& state, std::optional<CPD
                                const CPDFImageColorMap& colorMap, std::span<const int> maskColors,
                                bool inlineImage) {
   const ImagePlacement placement = PlaceImage(state.ctm(), pageWidth(), pageHeight());
-  if (!placement.visible || pageRecord() == nullptr || textOnly()) {
+  if (!placement.visible || pageRecord() == nullptr || textOnly() || undecodable(stream)) {
     CPDFDrawingDevice::drawImage(state, ref, stream, width, height, colorMap, maskColors,
                                  inlineImage);
     return;

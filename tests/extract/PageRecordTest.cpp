@@ -158,6 +158,21 @@ const PageCase kCases[] = {
      "",
      {kPageClip, "clip [10,50,50,60] [10,60,20,80] [40,60,50,80] [10,80,50,90]"},
      {}},
+    // No decoder for JPEG 2000: the image is left out rather than painted as a black box;
+    // the drawing after it still comes.
+    {"ImageWithoutADecoderIsLeftOut",
+     "q 20 0 0 10 30 40 cm /Im1 Do Q 0 0 1 rg 10 10 5 5 re f",
+     "<< /XObject << /Im1 5 0 R >> >>",
+     {test::PdfFixture::stream("/Type /XObject /Subtype /Image /Width 3 /Height 1 /ColorSpace "
+                               "/DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode",
+                               "\x00\x00\x00\x0CjP  ")},
+     "",
+     {kPageClip, kPageClip, kPageClip, "polygon mode 2 color FF0000: 10,90 15,90 15,85 10,85 10,90",
+      "line 10,90-15,90 width 1 color FF0000 style 0",
+      "line 15,90-15,85 width 1 color FF0000 style 0",
+      "line 15,85-10,85 width 1 color FF0000 style 0",
+      "line 10,85-10,90 width 1 color FF0000 style 0"},
+     {}},
     {"ImageWithAColourKeyMask",
      "q 20 0 0 10 30 40 cm /Im1 Do Q",
      "<< /XObject << /Im1 5 0 R >> >>",
