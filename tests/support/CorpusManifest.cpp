@@ -58,8 +58,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
 
 }  // namespace
 
-std::vector<CorpusFile> readCorpusManifest() {
-  std::vector<CorpusFile> files;
+std::vector<std::map<std::string, std::string>> readCorpusManifestRows() {
+  std::vector<std::map<std::string, std::string>> rows;
   std::ifstream in(corpusDir() / "MANIFEST.tsv");
   std::string line;
   std::vector<std::string> header;
@@ -69,10 +69,17 @@ std::vector<CorpusFile> readCorpusManifest() {
       header = fields;
       continue;
     }
-    std::map<std::string, std::string> row;
-    for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      row[header[i]] = fields[i];
+    std::map<std::string, std::string>& row = rows.emplace_back();
+    for (size_t i = 0; i < header.size(); ++i) {
+      row[header[i]] = i < fields.size() ? fields[i] : std::string();
     }
+  }
+  return rows;
+}
+
+std::vector<CorpusFile> readCorpusManifest() {
+  std::vector<CorpusFile> files;
+  for (auto& row : readCorpusManifestRows()) {
     files.push_back(
         {row["path"], row["xref"], row["encryption"], row["user_password"], row["owner_password"]});
   }
