@@ -5,10 +5,10 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 
@@ -43,19 +43,6 @@ bool listed(const std::string_view (&list)[N], const std::string& value) {
   return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) {
-    out.push_back(field);
-  }
-  if (!line.empty() && line.back() == '\t') {
-    out.emplace_back();
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::map<std::string, std::string>> readCorpusManifestRows() {
@@ -64,7 +51,7 @@ std::vector<std::map<std::string, std::string>> readCorpusManifestRows() {
   std::string line;
   std::vector<std::string> header;
   while (std::getline(in, line)) {
-    const std::vector<std::string> fields = splitTabs(line);
+    const std::vector<std::string> fields = splitFields(line, '\t');
     if (header.empty()) {
       header = fields;
       continue;
