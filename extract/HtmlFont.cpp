@@ -128,7 +128,10 @@ GlyphFont DeriveGlyphFont(const CPDFGraphicsState& state, const CPDFMarkedConten
     font.size = 0;
   } else {
     const double size = std::sqrt(m21 * m21 + m22 * m22);
-    font.size = std::isfinite(size) && size < 1e9 ? static_cast<int32_t>(size) : 0;
+    // Rounded, not cut: TeX's 10 pt is 9.96 PDF units, and a cut makes it a size smaller.
+    // Text under one pixel still has size 0.
+    font.size =
+        std::isfinite(size) && size >= 1 && size < 1e9 ? static_cast<int32_t>(size + 0.5) : 0;
     if (font.size > 0) {
       const CPDFFont* pdfFont = state.font();
       const double ascent = pdfFont != nullptr ? FontAscent(*pdfFont) : 0.9;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "extract/PageImage.h"
 #include "html/HtmlText.h"
@@ -160,6 +162,20 @@ std::string linkAddress(const std::string& target, int firstPage, const std::str
   return target;
 }
 
+// The page's link areas whose address may be written into a page, with that address ready
+// for an attribute.
+std::vector<std::pair<const PDFLinkArea*, std::string>> safeLinkAddresses(
+    const PDFLinkAreaList& links, int firstPage, const std::string& extension) {
+  std::vector<std::pair<const PDFLinkArea*, std::string>> result;
+  for (const PDFLinkArea& area : links) {
+    const std::string address = ToValidUtf8(linkAddress(area.target, firstPage, extension));
+    if (IsSafeLinkTarget(address)) {
+      result.emplace_back(&area, EscapeHtmlAttribute(address));
+    }
+  }
+  return result;
+}
+
 int32_t saturatingAdd(int32_t a, int64_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(
       int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -229,6 +245,7 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
   out += kScrollScript;
 
   // Without a painted image there is nothing to show and nothing to click on.
+  std::vector<std::pair<const PDFLinkArea*, std::string>> linkAddresses;
   if (options.ignoreImages == 1 && !imagePath.empty()) {
     const std::string imageName = EscapeHtmlAttribute(ToValidUtf8(imagePath.filename().string()));
     if (links == nullptr || links->empty() || state.singleDocument) {
@@ -239,16 +256,11 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
     } else {
       out += format("<div style=\"position:absolute;top:%lld;left:0\"><map name=\"FPMap0\">\n",
                     static_cast<long long>(top));
-      const std::string extension = pageFile.extension().string();
-      for (const PDFLinkArea& area : *links) {
-        const std::string address = ToValidUtf8(linkAddress(area.target, firstPage, extension));
-        if (!IsSafeLinkTarget(address)) {
-          continue;
-        }
+      linkAddresses = safeLinkAddresses(*links, firstPage, pageFile.extension().string());
+      for (const auto& [area, address] : linkAddresses) {
         out += format("<area href=\"%s\" shape=\"rect\" coords=\"%d,%lld,%d,%lld\">\n",
-                      EscapeHtmlAttribute(address).c_str(), area.xMin,
-                      static_cast<long long>(area.yMin + top), area.xMax,
-                      static_cast<long long>(area.yMax + top));
+                      address.c_str(), area->xMin, static_cast<long long>(area->yMin + top),
+                      area->xMax, static_cast<long long>(area->yMax + top));
       }
       out += "</map>\n";
       out += format("<img width=\"%d\" height=\"%d\" src=\"%s\" usemap=\"#FPMap0\"></div>\n",
@@ -285,6 +297,19 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
     }
     out += kRunEnd;
     i = current + 1;
+  }
+
+  // The text is drawn over the image and would take the clicks meant for its map: each link
+  // area is laid over the text once more, as an empty anchor of the area's size.
+  for (const auto& [area, address] : linkAddresses) {
+    const auto [left, right] = std::minmax(area->xMin, area->xMax);
+    const auto [upper, lower] = std::minmax(area->yMin, area->yMax);
+    out += format(
+        "<a href=\"%s\" style=\"position:absolute;top:%lld;left:%d;width:%lldpx;height:%lldpx\">"
+        "</a>\n",
+        address.c_str(), static_cast<long long>(upper + top), left,
+        static_cast<long long>(int64_t{right} - left),
+        static_cast<long long>(int64_t{lower} - upper));
   }
 
   if (!state.singleDocument) {

@@ -25,6 +25,11 @@ class CPDFObjectResolver {
   // line found by a scan of a damaged file), or -1 when none is known.
   virtual int64_t findStreamEnd([[maybe_unused]] int64_t pos) const { return -1; }
 
+  // For a stream whose Length is missing or unusable: the position of the first "endstream"
+  // line at or after `pos` in the whole file (found by one scan of the file, made on first
+  // use), or -1 when there is none.
+  virtual int64_t scanStreamEnd([[maybe_unused]] int64_t pos) { return -1; }
+
   // The document's memory budget, which parsers, decoders and caches charge for what the file
   // makes them hold; null when there is none (nothing is charged then).
   virtual MemoryBudget* memoryBudget() const { return nullptr; }

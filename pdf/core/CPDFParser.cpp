@@ -233,17 +233,24 @@ CPDFObject CPDFParser::makeStream(CPDFObject dict, const DecryptorFactory* decry
   const int64_t start = lexer_->getPos();
 
   CPDFObject lengthObj = dict.dictLookup("Length");
-  if (!lengthObj.isInt() || lengthObj.getInt() < 0) {
-    // A negative Length would read as "to the end of the file"; refuse it like a missing one.
-    reportError(start, "Bad 'Length' attribute in stream");
-    return CPDFObject::makeError();
-  }
-  int64_t length = lengthObj.getInt();
-  if (xref_ != nullptr && start >= 0) {
-    const int64_t end = xref_->findStreamEnd(start);
-    if (end >= 0) {
-      length = end - start;
+  int64_t length = -1;
+  if (lengthObj.isInt() && lengthObj.getInt() >= 0) {
+    length = lengthObj.getInt();
+    if (xref_ != nullptr && start >= 0) {
+      const int64_t end = xref_->findStreamEnd(start);
+      if (end >= 0) {
+        length = end - start;
+      }
     }
+  } else {
+    // A missing, negative or indirect-but-unreadable Length: the data runs to the next
+    // "endstream" line, as writers that forget the key still end their streams properly.
+    reportError(start, "Bad 'Length' attribute in stream");
+    const int64_t end = xref_ != nullptr && start >= 0 ? xref_->scanStreamEnd(start) : -1;
+    if (end < 0) {
+      return CPDFObject::makeError();
+    }
+    length = end - start;
   }
 
   // Stream data is a byte range of the file, so it can only be cut from a source stream the

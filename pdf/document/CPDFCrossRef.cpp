@@ -296,6 +296,12 @@ bool CPDFCrossRef::readSubsection(int64_t first, int64_t count,
 }
 
 int64_t CPDFCrossRef::findStreamEnd(int64_t pos) const {
+  // Only a damaged file's scan overrides the Length of every stream; the ends found for
+  // streams without a usable Length (scanStreamEnd) leave the others alone.
+  return rebuilt_ ? nextStreamEnd(pos) : -1;
+}
+
+int64_t CPDFCrossRef::nextStreamEnd(int64_t pos) const {
   auto it = std::lower_bound(streamEnds_.begin(), streamEnds_.end(), pos);
   return it == streamEnds_.end() ? -1 : *it;
 }

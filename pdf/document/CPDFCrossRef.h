@@ -79,6 +79,7 @@ class CPDFCrossRef final : public CPDFObjectResolver {
   // does not match, or it is already being fetched further up (a reference loop).
   CPDFObject fetchObject(int32_t num, int32_t gen) override;
   int64_t findStreamEnd(int64_t pos) const override;
+  int64_t scanStreamEnd(int64_t pos) override;
   MemoryBudget* memoryBudget() const override { return budget_; }
 
   int32_t getRootNum() const { return rootNum_; }
@@ -144,6 +145,10 @@ class CPDFCrossRef final : public CPDFObjectResolver {
 
   // The rebuild scan (CPDFCrossRefRebuild.cpp).
   bool rebuild();
+  // Fills streamEnds_ from one pass over the file's lines, keeping the stream's position.
+  void scanStreamEnds();
+  // The first of streamEnds_ at or after pos, or -1.
+  int64_t nextStreamEnd(int64_t pos) const;
   // The object number of an object header line (recorded in the table), or -1.
   int32_t scanObjectLine(const char* line, int64_t pos);
   // Adds the objects of the object streams found by the scan that no later definition
@@ -162,6 +167,7 @@ class CPDFCrossRef final : public CPDFObjectResolver {
   CPDFObject trailer_;
   int64_t startXref_ = -1;
   std::vector<int64_t> streamEnds_;     // "endstream" line positions, ascending
+  bool streamEndsScanned_ = false;      // streamEnds_ holds the whole file's
   std::vector<int32_t> objectStreams_;  // object streams found by the rebuild scan
   std::vector<int32_t> xrefStreams_;    // cross-reference streams read or found
 

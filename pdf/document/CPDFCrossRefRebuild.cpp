@@ -83,6 +83,7 @@ bool CPDFCrossRef::rebuild() {
   reportError(0, "PDF file is damaged - attempting to reconstruct xref table...");
   rebuilt_ = true;
   streamEnds_.clear();
+  streamEndsScanned_ = true;
   bool haveRoot = false;
   // Objects whose first lines mention a cross-reference stream or a catalog: they stand in
   // for the trailer when the file has none (files written with cross-reference streams).
@@ -229,6 +230,31 @@ void CPDFCrossRef::indexObjectStreams(bool findCatalog) {
       return;
     }
   }
+}
+
+void CPDFCrossRef::scanStreamEnds() {
+  streamEndsScanned_ = true;
+  streamEnds_.clear();
+  const int64_t saved = str_.getPos();
+  str_.reset();
+  char line[kRebuildLineSize];
+  while (true) {
+    const int64_t pos = str_.getPos();
+    if (!str_.readLine(line, sizeof line)) {
+      break;
+    }
+    if (std::strncmp(line, "endstream", 9) == 0) {
+      streamEnds_.push_back(pos);
+    }
+  }
+  str_.setPos(saved);
+}
+
+int64_t CPDFCrossRef::scanStreamEnd(int64_t pos) {
+  if (!streamEndsScanned_) {
+    scanStreamEnds();
+  }
+  return nextStreamEnd(pos);
 }
 
 }  // namespace qv

@@ -149,8 +149,7 @@ export async function convertedChecks(run, browser, documents, check, until) {
     };
     await until('the frames to load', async () => nav() && left() && contents() && (await ready(nav())));
 
-    await check(`${doc.name}: each link area stands on PyMuPDF's link, internal ones show their page`, async () => {
-      let underText = 0;
+    await check(`${doc.name}: each link area stands on PyMuPDF's link, a click on it shows its page`, async () => {
       for (const [index, truth] of doc.pages.entries()) {
         for (const link of truth.links) {
           if (link.kind != 1 && link.kind != 2) continue;
@@ -158,39 +157,31 @@ export async function convertedChecks(run, browser, documents, check, until) {
           await settled(index + 1);
           const scale = doc.scale ?? 1;
           const want = link.box.map((v) => Math.round(v * scale));
-          // The area on PyMuPDF's rectangle, and a point of it where a click reaches the map
-          // (text drawn over a link covers it), relative to the image.
+          // The area on PyMuPDF's rectangle, and what a click at its centre reaches: the text
+          // drawn over the image must not take it.
           const found = await contents().evaluate((want) => {
             const img = document.querySelector('img[usemap]').getBoundingClientRect();
             const area = [...document.querySelectorAll('area')].find((a) =>
               a.coords.split(',').every((c, i) => Math.abs(Number(c) - want[i]) <= 2));
             if (!area) return null;
             const [x0, y0, x1, y1] = area.coords.split(',').map(Number);
-            for (let y = y0 + 1; y < y1; y += 2) {
-              for (let x = x0 + 1; x < x1; x += 2) {
-                const hit = document.elementFromPoint(img.left + x, img.top + y);
-                if (hit && (hit.tagName == 'AREA' || hit.tagName == 'IMG')) return { href: area.getAttribute('href'), at: [x, y] };
-              }
-            }
-            return { href: area.getAttribute('href'), at: null };
+            const at = [Math.round((x0 + x1) / 2), Math.round((y0 + y1) / 2)];
+            const hit = document.elementFromPoint(img.left + at[0], img.top + at[1]);
+            const hitHref = hit && (hit.tagName == 'A' || hit.tagName == 'AREA') ? hit.getAttribute('href') : null;
+            return { href: area.getAttribute('href'), at, hit: hit ? hit.tagName : null, hitHref };
           }, want);
           assert.ok(found, `page ${index + 1}: no area at ${want}`);
+          assert.equal(found.hitHref, found.href, `page ${index + 1}: a click at the centre of the link ${want} reaches ${found.hit}`);
           if (link.kind == 2) {
             assert.equal(found.href, link.uri);
             continue;
           }
           assert.equal(found.href, pageFile(link.page));
-          if (found.at) {
-            const box = await (await contents().$('img[usemap]')).boundingBox();
-            await page.mouse.click(box.x + found.at[0], box.y + found.at[1]);
-          } else {
-            underText++;
-            await contents().$eval(`area[coords="${want.join(',')}"], area[href="${found.href}"]`, (a) => a.click());
-          }
+          const box = await (await contents().$('img[usemap]')).boundingBox();
+          await page.mouse.click(box.x + found.at[0], box.y + found.at[1]);
           await settled(link.page);
         }
       }
-      if (underText > 0) console.log(`     note: ${underText} link area(s) wholly under text, followed through the map`);
     });
 
     await check(`${doc.name}: the bookmark tree opens and each bookmark shows its page`, async () => {

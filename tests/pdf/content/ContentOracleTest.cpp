@@ -69,11 +69,6 @@ const FileFacts* theirs(const CorpusFile& file) {
 // Files whose glyphs differ from PyMuPDF's for a reason that is PyMuPDF's or the file's, not
 // the engine's.
 const std::map<std::string, std::string> kGlyphDifferences = {
-    {"damaged/qpdf-bad22.pdf",
-     "damaged file: the content stream's dictionary has no Length (its key is misspelt "
-     "Qength) in an intact cross-reference table; the engine refuses a stream without a "
-     "length (Bad 'Length' attribute in stream) and draws an empty page, while MuPDF and "
-     "qpdf recover the length by looking for endstream"},
     {"encrypted/qpdf-nontrivial-crypt-filter.pdf",
      "the attachment annotation's appearance stream selects /F1 but has no font resources: "
      "the engine takes F1 (Helvetica) from the page's resources, MuPDF a fallback font of "

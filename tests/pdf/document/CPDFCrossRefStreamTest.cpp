@@ -211,9 +211,13 @@ TEST(CPDFCrossRefStream, HostileObjectStreams) {
     SCOPED_TRACE("its Length is inside itself");
     ModernPdf pdf = pageWithPackedObjects();
     pdf.objStmLength = "4 0 R";
+    ErrorLog log;
     auto doc = openBytes(pdf.build());
     ASSERT_TRUE(doc->ok());
-    EXPECT_EQ(intOf(*doc, 4), -1);
+    // The Length cannot be fetched while its own stream is being read: the stream's data
+    // runs to its "endstream" line instead, which gives the packed objects back.
+    EXPECT_EQ(intOf(*doc, 4), 42);
+    EXPECT_EQ(log.count("Bad 'Length' attribute in stream"), 1u);
   }
   {
     SCOPED_TRACE("an entry names an object that is no object stream");

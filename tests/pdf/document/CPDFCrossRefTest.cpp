@@ -273,13 +273,50 @@ TEST(CPDFCrossRef, HugeSubsectionFallsBackToTheScan) {
   EXPECT_LT(doc->getXRef()->getSize(), 1000);
 }
 
-TEST(CPDFCrossRef, SelfReferentialLengthDoesNotLoop) {
-  PdfFixture pdf = onePage();
-  pdf.add("<< /Length 4 0 R >>\nstream\nabc\nendstream");
-  auto doc = openBytes(pdf.build());
-  ASSERT_TRUE(doc->ok());
-  const CPDFObject obj = doc->getXRef()->fetchObject(4, 0);
-  EXPECT_FALSE(obj.isStream());
+// A Length that is missing, unusable or refers to the stream itself, in an intact table:
+// the data runs to the next "endstream" line; with no such line the stream is refused.
+TEST(CPDFCrossRef, StreamWithoutUsableLengthIsReadUpToEndstream) {
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* data;  // null: no stream
+  };
+  const std::vector<Case> cases = {
+      {"no Length", "<< /Qength 44 >>\nstream\nBT /F1 24 Tf ET\nendstream", "BT /F1 24 Tf ET"},
+      {"negative", "<< /Length -3 >>\nstream\nabc\r\nendstream", "abc"},
+      {"a name", "<< /Length /X >>\nstream\nabc\nendstream", "abc"},
+      {"itself", "<< /Length 4 0 R >>\nstream\nabc\nendstream", "abc"},
+      {"no endstream after it", "<< >>\nstream\nabc", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfFixture pdf = onePage();
+    pdf.add(c.body);
+    if (c.data != nullptr) {
+      pdf.add(PdfFixture::stream("", "second"));  // read with its own Length afterwards
+    }
+    ErrorLog log;
+    auto doc = openBytes(pdf.build());
+    ASSERT_TRUE(doc->ok());
+    EXPECT_FALSE(doc->getXRef()->wasRebuilt());
+    const CPDFObject obj = doc->getXRef()->fetchObject(4, 0);
+    EXPECT_EQ(log.count("Bad 'Length' attribute in stream"), 1u);
+    if (c.data == nullptr) {
+      EXPECT_FALSE(obj.isStream());
+      continue;
+    }
+    ASSERT_TRUE(obj.isStream());
+    obj.getStream()->reset();
+    std::string data = obj.getStream()->readAll(1000);
+    while (!data.empty() && (data.back() == '\n' || data.back() == '\r')) {
+      data.pop_back();
+    }
+    EXPECT_EQ(data, c.data);
+    const CPDFObject next = doc->getXRef()->fetchObject(5, 0);
+    ASSERT_TRUE(next.isStream());
+    next.getStream()->reset();
+    EXPECT_EQ(next.getStream()->readAll(100), "second");
+  }
 }
 
 TEST(CPDFCrossRef, HugeTrailerSizeIsBounded) {
