@@ -121,5 +121,8 @@ function(qv_test_suite name folder)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${QV_BIN_DIR};QV_CORPUS_DIR=${QV_CORPUS_DIR}"
                LABELS "${ARG_LABEL}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    # Test names without the printed parameter: a parameterised test is named by its suite's
+    # name generator, or by its index.
+    NO_PRETTY_VALUES)
 endfunction()
