@@ -20,6 +20,7 @@ class BridgeDocument : public SourceDocument {
     return DocBridgeGetPageLinks(handle_.get(), pageNumber);
   }
   DocBridgeHandle* bridgeHandle() override { return handle_.get(); }
+  void extractTextOnly() override { DocBridgeExtractTextOnly(handle_.get()); }
 
  private:
   // Declared first so it outlives the handle: closing the document may report too.
@@ -43,6 +44,7 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
   if (!handle) {
     return nullptr;
   }
+  DocBridgeSetLegacyCodePage(handle.get(), legacyCodePage_);
   return std::make_unique<BridgeDocument>(std::move(sink), std::move(handle));
 }
 

@@ -175,6 +175,10 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
 
   const int first = range->first;
   const int last = range->last;
+  if (options_.ignoreImages != 1) {
+    // Only the page image shows what is not text; without one nothing else needs computing.
+    document.extractTextOnly();
+  }
   site_.writeFramesetPage(options_, names.outputFolder, names.documentName, first, last);
   site_.writePageIndexPage(options_, names.outputFolder, names.documentName, first, last);
   site_.writeNavigationPage(options_, names.outputFolder, names.documentName, first, last);

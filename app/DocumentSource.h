@@ -28,6 +28,9 @@ class SourceDocument {
   // The bridge handle for writers that read the document themselves (the bookmark page);
   // null for documents that do not come from the bridge.
   virtual DocBridgeHandle* bridgeHandle() { return nullptr; }
+  // Pages extracted from now on may hold only their text items: for a conversion that paints
+  // no page image, where nothing else reads the others. Sources that cannot ignore it.
+  virtual void extractTextOnly() {}
 };
 
 class DocumentSource {

@@ -21,7 +21,7 @@ using O = ConvertOptions;
 // Colours are 0x00BBGGRR.
 constexpr int32_t kColorMax = 0x00FFFFFF;
 
-constexpr std::array<SettingKey, 24> kKeys{{
+constexpr std::array<SettingKey, 25> kKeys{{
     {kGeneral, "Page Range", &O::pageRange, nullptr, 0, 1,
      "0 all pages, 1 the pages from Start Page to End Page"},
     {kGeneral, "Start Page", &O::startPage, nullptr, 1, 1000,
@@ -36,6 +36,10 @@ constexpr std::array<SettingKey, 24> kKeys{{
      "--open)"},
     {kGeneral, "Hyperlinks", &O::hyperlinks, nullptr, 0, 1,
      "0 the PDF's links become HTML links (\"Enable\"), 1 no links (\"Unable\")"},
+    {kGeneral, "Legacy Code Page", &O::legacyCodePage, nullptr, 0, 4,
+     "code page of the two-byte text that older writers put in fonts without a font file: 0 "
+     "Windows-1252 (none), 1 GBK (Simplified Chinese), 2 Shift-JIS (Japanese), 3 Big5 "
+     "(Traditional Chinese), 4 UHC (Korean)"},
     {kHtml, "Output Title", &O::outputTitle, nullptr, 0, 1,
      "0 the PDF file's name is the site's title, 1 Custom Title"},
     {kHtml, "Custom Title", nullptr, &O::customTitle, 0, 0, "the site's title when Output Title=1"},

@@ -29,7 +29,7 @@ struct SettingKey {
   const char* values;
 };
 
-// The 24 keys in the order they are read and written.
+// The 25 keys in the order they are read and written.
 std::span<const SettingKey> SettingKeys();
 
 // The key with this name (compared case-insensitively, as the file does); null when unknown.

@@ -3,16 +3,21 @@
 // `mutool convert -F html` and `mutool draw -r 72` (a PNG per page) on the same files, in one
 // run. Two sets of files:
 //   corpus  every corpus file that opens without a password in our engine;
-//   long    a generated document of text, rules and filled boxes, at 120 and at 1,200 pages,
-//           so that the peak memory of the two lengths shows whether memory grows with pages.
+//   long    a generated document of text, rules and filled boxes, at 120, 1,200 and 4,800
+//           pages, so that the peak memory of the three lengths shows whether memory grows
+//           with pages. Each page has its own array of some fifty content streams (one per
+//           line, as some writers append content), so a page is many objects.
 // Each tool runs as a child process per file. The figures are pages per second of CPU time
 // (user + system of the children: the machine is shared, so wall time is noisy; it is shown
 // too) and the largest peak resident size of a child. The summary prints the ratios of ours
 // to MuPDF's.
 //
 //   build/bench/ConversionBench [--benchmark_filter=corpus]
+//   build/bench/ConversionBench --write-long=PAGES:FILE   writes the generated document, for
+//                                                          heaptrack or perf runs by hand
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,34 +87,42 @@ std::vector<InputFile> corpusFiles() {
 }
 
 // A document of `pages` US Letter pages, each with a heading, 50 lines of Helvetica text, a
-// few rules and two filled boxes; one font and one content stream per page.
+// few rules and two filled boxes; one font shared by every page. Each page's Contents is an
+// array of its own streams: the heading, rules and boxes in one, then a stream per line.
 std::string longDocument(int pages) {
+  constexpr int kLines = 50;
+  constexpr int kObjectsPerPage = 2 + kLines;  // the page, its first stream, one per line
   qv::test::PdfFixture pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
-  const int firstPage = 4;  // each page is followed by its content stream
+  const int firstPage = 4;  // each page is followed by its content streams
   for (int i = 0; i < pages; ++i) {
-    kids += std::to_string(firstPage + 2 * i) + " 0 R ";
+    kids += std::to_string(firstPage + kObjectsPerPage * i) + " 0 R ";
   }
   pdf.add("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   for (int i = 0; i < pages; ++i) {
-    std::string content = "BT /F1 16 Tf 72 740 Td (Chapter " + std::to_string(i / 10 + 1) +
-                          ", page " + std::to_string(i + 1) + ") Tj ET\n";
-    content += "0.5 w 72 730 m 540 730 l S 72 60 m 540 60 l S\n";
-    content += "0.9 0.9 1 rg 72 620 200 40 re f 0.8 g 340 80 200 30 re f 0 g\n";
-    content += "BT /F1 10 Tf 12 TL 72 710 Td\n";
-    for (int line = 0; line < 50; ++line) {
-      content += "(Line " + std::to_string(line + 1) +
-                 ": the quick brown fox jumps over the lazy dog, 0123456789 and more words "
-                 "to fill it.) '\n";
+    const int page = firstPage + kObjectsPerPage * i;
+    std::string contents;
+    for (int k = 1; k < kObjectsPerPage; ++k) {
+      contents += std::to_string(page + k) + " 0 R ";
     }
-    content += "ET\n";
     pdf.add(
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 "
-        "0 R >> >> /Contents " +
-        std::to_string(firstPage + 2 * i + 1) + " 0 R >>");
-    pdf.add(qv::test::PdfFixture::stream("", content));
+        "0 R >> >> /Contents [" +
+        contents + "] >>");
+    pdf.add(qv::test::PdfFixture::stream(
+        "", "BT /F1 16 Tf 72 740 Td (Chapter " + std::to_string(i / 10 + 1) + ", page " +
+                std::to_string(i + 1) +
+                ") Tj ET\n0.5 w 72 730 m 540 730 l S 72 60 m 540 60 l S\n"
+                "0.9 0.9 1 rg 72 620 200 40 re f 0.8 g 340 80 200 30 re f 0 g\n"));
+    for (int line = 0; line < kLines; ++line) {
+      pdf.add(qv::test::PdfFixture::stream(
+          "", "BT /F1 10 Tf 72 " + std::to_string(710 - 12 * line) + " Td (Line " +
+                  std::to_string(line + 1) +
+                  ": the quick brown fox jumps over the lazy dog, 0123456789 and more words "
+                  "to fill it.) Tj ET\n"));
+    }
   }
   return pdf.build();
 }
@@ -209,7 +222,7 @@ struct Result {
   Measure measure;
 };
 
-// Results by file set ("corpus", "long-120", "long-1200") and tool.
+// Results by file set ("corpus", "long-120", "long-1200", "long-4800") and tool.
 std::map<std::string, std::map<Tool, Result>> gResults;
 
 void report(benchmark::State& state, const std::string& set, Tool tool, int pages,
@@ -247,11 +260,24 @@ void BM_Corpus(benchmark::State& state, Tool tool) {
   report(state, "corpus", tool, pages, m);
 }
 
+// The generated document of each length, written once for all four tools (the 4,800-page
+// one takes a while to build).
+const std::filesystem::path& longDocumentFile(int pages) {
+  static qv::test::ScratchDir dir("qv-bench-long");
+  static std::map<int, std::filesystem::path> files;
+  auto [it, added] = files.emplace(pages, dir / ("long-" + std::to_string(pages) + ".pdf"));
+  if (added) {
+    qv::test::writeFile(it->second, longDocument(pages));
+    // A child's peak resident size starts from this process's resident size at the fork:
+    // give the building's memory back, or it would count as the children's.
+    ::malloc_trim(0);
+  }
+  return it->second;
+}
+
 void BM_Long(benchmark::State& state, Tool tool) {
   const int pages = static_cast<int>(state.range(0));
-  qv::test::ScratchDir dir("qv-bench-long");
-  const std::filesystem::path source = dir / "long.pdf";
-  qv::test::writeFile(source, longDocument(pages));
+  const std::filesystem::path& source = longDocumentFile(pages);
   Measure m;
   for (auto _ : state) {
     qv::test::ScratchDir work("qv-bench-long-run");
@@ -278,6 +304,7 @@ void registerAll() {
     benchmark::RegisterBenchmark(("long/" + suffix).c_str(), BM_Long, tool)
         ->Arg(120)
         ->Arg(1200)
+        ->Arg(4800)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
@@ -315,6 +342,22 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --write-long=PAGES:FILE writes the generated document and ends.
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::string flag = "--write-long=";
+    if (arg.rfind(flag, 0) != 0) {
+      continue;
+    }
+    const size_t colon = arg.find(':', flag.size());
+    const int pages = std::atoi(arg.substr(flag.size(), colon - flag.size()).c_str());
+    if (colon == std::string::npos || pages < 1) {
+      std::fprintf(stderr, "usage: --write-long=PAGES:FILE\n");
+      return 2;
+    }
+    qv::test::writeFile(arg.substr(colon + 1), longDocument(pages));
+    return 0;
+  }
   registerAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 // quorvane-cli: the conversion job without a window, for scripts and batches.
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -78,6 +79,13 @@ class StopOnSignal {
 
 int main(int argc, char** argv) {
   qv::installOutOfMemoryHandler();
+  // Each page image takes a page-sized bitmap and a copy of it for the encoder, some
+  // megabytes each. glibc would hand blocks that large out as fresh mappings and unmap them
+  // when freed, so every page paid again for faulting in and zeroing new memory (more than
+  // half of a page's time); kept in the heap, the same blocks serve page after page. Peak
+  // memory is unchanged: it is still what the largest page needs.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
   std::optional<qv::CliArguments> parsed = qv::ParseCliArguments(args, error);
@@ -170,7 +178,7 @@ int main(int argc, char** argv) {
   for (const fs::path& file : list.files()) {
     files.push_back({file, parsed->ownerPassword, parsed->userPassword});
   }
-  qv::BridgeDocumentSource source(parsed->verbose);
+  qv::BridgeDocumentSource source(parsed->verbose, options.legacyCodePage);
   qv::HtmlSiteOutput site([&observer](const std::string& text) { observer.message(text); });
   qv::JobSettings settings;
   settings.appDirectory = appDirectory;

@@ -106,6 +106,10 @@ void CPDFDrawingDevice::beginPage(int pageNum, const CPDFGraphicsState& state) {
 }
 
 void CPDFDrawingDevice::useClip(std::shared_ptr<const ClipRegion> region) {
+  if (textOnly_) {
+    clipRegion_ = std::move(region);
+    return;
+  }
   if (region != clipRegion_) {
     clipRegion_ = std::move(region);
     clipItem_ = std::make_shared<const PDFClipItem>(clipRegion_->toClipItem());
@@ -153,6 +157,9 @@ void CPDFDrawingDevice::fontChanged(const CPDFGraphicsState& state) {
 }
 
 void CPDFDrawingDevice::strokePath(const CPDFGraphicsState& state) {
+  if (textOnly_) {
+    return;
+  }
   const int32_t width = std::max(1, truncToInt(state.transformedLineWidth() + 0.5));
   const uint32_t color = strokeColorWord(state);
   const bool dashed = !state.lineDash().empty();
@@ -164,6 +171,9 @@ void CPDFDrawingDevice::strokePath(const CPDFGraphicsState& state) {
 }
 
 void CPDFDrawingDevice::fill(const CPDFGraphicsState& state, bool evenOdd) {
+  if (textOnly_) {
+    return;
+  }
   const uint32_t color = fillColorWord(state);
   std::vector<DeviceSubpath> subpaths = ConvertPath(state, flatness_, pageWidth_, pageHeight_);
   const bool single = subpaths.size() == 1;
@@ -185,6 +195,9 @@ void CPDFDrawingDevice::eoFillPath(const CPDFGraphicsState& state) {
 }
 
 void CPDFDrawingDevice::clip(const CPDFGraphicsState& state, bool evenOdd) {
+  if (textOnly_) {
+    return;
+  }
   ClipRegion region = *clipRegion_;
   for (const DeviceSubpath& polygon :
        GroupPolygons(ConvertPath(state, flatness_, pageWidth_, pageHeight_))) {
@@ -253,7 +266,7 @@ void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalo
 
 void CPDFDrawingDevice::drawSegments(const std::vector<PDFPoint>& points, uint32_t color,
                                      int32_t width, bool dashed) {
-  if (record_ == nullptr) {
+  if (record_ == nullptr || textOnly_) {
     return;
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -265,7 +278,7 @@ void CPDFDrawingDevice::drawSegments(const std::vector<PDFPoint>& points, uint32
 
 void CPDFDrawingDevice::fillPolygonArea(const std::vector<PDFPoint>& points, uint32_t color,
                                         bool evenOdd) {
-  if (record_ == nullptr || points.empty()) {
+  if (record_ == nullptr || textOnly_ || points.empty()) {
     return;
   }
   record_->items.push_back(PDFPageItem::polygon({points, evenOdd ? 1 : 2, color}));
@@ -274,7 +287,7 @@ void CPDFDrawingDevice::fillPolygonArea(const std::vector<PDFPoint>& points, uin
 void CPDFDrawingDevice::putImagePixels(std::vector<uint8_t> pixels, int32_t width, int32_t height,
                                        int32_t destX, int32_t destY, int32_t destWidth,
                                        int32_t destHeight, uint32_t color) {
-  if (record_ == nullptr) {
+  if (record_ == nullptr || textOnly_) {
     return;
   }
   PDFImageItem item;

@@ -45,6 +45,11 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   int32_t pageHeight() const { return pageHeight_; }
   const PDFLinkAreaList& linkAreas() const { return linkAreas_; }
   void clearLinkAreas() { linkAreas_.clear(); }
+  // From now on records hold only text items: lines, polygons, clips and images are neither
+  // computed nor recorded (their samples are not decoded), for a caller that paints no page
+  // image. Link areas are still collected. Text never depends on the clip.
+  void recordTextOnly() { textOnly_ = true; }
+  bool textOnly() const { return textOnly_; }
 
   bool isUpsideDown() override { return true; }
   bool wantsGlyphs() override { return true; }
@@ -93,6 +98,7 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   const CPDFMarkedContentStack& markedContent_;
   const CPDFConfig* config_;
   PDFPageRecord* record_ = nullptr;
+  bool textOnly_ = false;
 
   int32_t pageWidth_ = 0;
   int32_t pageHeight_ = 0;

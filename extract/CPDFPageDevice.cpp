@@ -9,7 +9,7 @@ void CPDFPageDevice::drawStencilImage(const CPDFGraphicsState& state, std::optio
                                       CPDFStream& stream, int width, int height, bool inverted,
                                       bool inlineImage) {
   const ImagePlacement placement = PlaceImage(state.ctm(), pageWidth(), pageHeight());
-  if (!placement.visible || pageRecord() == nullptr) {
+  if (!placement.visible || pageRecord() == nullptr || textOnly()) {
     // Nothing to show; an inline image's data is still read past.
     CPDFDrawingDevice::drawStencilImage(state, ref, stream, width, height, inverted, inlineImage);
     return;
@@ -30,7 +30,7 @@ void CPDFPageDevice::drawImage(const CPDFGraphicsState& state, std::optional<CPD
                                const CPDFImageColorMap& colorMap, std::span<const int> maskColors,
                                bool inlineImage) {
   const ImagePlacement placement = PlaceImage(state.ctm(), pageWidth(), pageHeight());
-  if (!placement.visible || pageRecord() == nullptr) {
+  if (!placement.visible || pageRecord() == nullptr || textOnly()) {
     CPDFDrawingDevice::drawImage(state, ref, stream, width, height, colorMap, maskColors,
                                  inlineImage);
     return;

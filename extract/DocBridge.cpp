@@ -16,6 +16,7 @@
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFContentContext.h"
 #include "pdf/document/CPDFDocument.h"
+#include "pdf/fonts/LegacyCodePage.h"
 
 namespace qv {
 
@@ -120,6 +121,12 @@ DocBridgeHandlePtr DocBridgeOpen(const std::filesystem::path& file,
   return handle;
 }
 
+void DocBridgeSetLegacyCodePage(DocBridgeHandle* handle, int setting) {
+  if (isValid(handle)) {
+    handle->content.fonts.codePage = legacyCodePageFromSetting(setting);
+  }
+}
+
 int DocBridgePageCount(const DocBridgeHandle* handle) {
   return isValid(handle) ? handle->document->getNumPages() : -1;
 }
@@ -148,6 +155,12 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
   record->pageCount = catalog.getNumPages();
   record->pdfVersion = static_cast<float>(handle->document->getPDFVersion());
   return record;
+}
+
+void DocBridgeExtractTextOnly(DocBridgeHandle* handle) {
+  if (isValid(handle)) {
+    handle->device->recordTextOnly();
+  }
 }
 
 std::unique_ptr<PDFLinkAreaList> DocBridgeGetPageLinks(DocBridgeHandle* handle, int pageNumber) {

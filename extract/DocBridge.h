@@ -35,11 +35,21 @@ DocBridgeHandlePtr DocBridgeOpen(const std::filesystem::path& file,
                                  const std::optional<std::string>& ownerPassword,
                                  const std::optional<std::string>& userPassword, int resolution);
 
+// The code page that double-byte text of fonts without a font file is read in, as the
+// "Legacy Code Page" setting numbers it (0 Windows-1252, the default: no double-byte text; 1
+// GBK, 2 Shift-JIS, 3 Big5, 4 UHC); fonts built after the call use it. Ignores an invalid
+// handle.
+void DocBridgeSetLegacyCodePage(DocBridgeHandle* handle, int setting);
+
 // Number of pages; -1 when the handle is not valid.
 int DocBridgePageCount(const DocBridgeHandle* handle);
 
 // Extracts a page (1-based); none for an invalid handle or a page out of range.
 std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pageNumber);
+
+// Pages extracted from now on hold only their text items (and their link areas): nothing
+// else is computed, and no image sample is decoded. For a caller that paints no page image.
+void DocBridgeExtractTextOnly(DocBridgeHandle* handle);
 
 // The link areas of the page that the last DocBridgeGetPage of this handle extracted; none
 // for any other page or an invalid handle.

@@ -37,6 +37,9 @@ struct ConvertOptions {
   int32_t imagesFormat = 0;   // 0 png, 1 jpg, 2 bmp, 3 gif
   int32_t jpegQuality = 70;   // percent
   int32_t jpegGrayScale = 1;  // 0 "True": grey JPEG; 1 "False": colour JPEG
+  // The code page of double-byte text in fonts without a font file: 0 Windows-1252 (no
+  // double-byte text), 1 GBK, 2 Shift-JIS, 3 Big5, 4 UHC.
+  int32_t legacyCodePage = 0;
 
   bool operator==(const ConvertOptions&) const = default;
 };

@@ -346,7 +346,7 @@ void CLeftView::startConvert() {
                        grid_->password(row, CFileGrid::kUserPassword)});
     }
   }
-  source_ = std::make_unique<BridgeDocumentSource>();
+  source_ = std::make_unique<BridgeDocumentSource>(false, app_.options().legacyCodePage);
   site_ = std::make_unique<HtmlSiteOutput>([this](const std::string& text) {
     QMetaObject::invokeMethod(
         this, [this, text] { prompts_.message(this, QString::fromStdString(text)); },

@@ -23,6 +23,7 @@
 #include "pdf/content/CPDFContentContext.h"
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/content/CPDFOutputDevice.h"
+#include "pdf/content/CPDFPattern.h"
 #include "pdf/content/CPDFResources.h"
 #include "pdf/core/CPDFObject.h"
 #include "pdf/filters/FilterFactory.h"
@@ -30,6 +31,7 @@
 namespace qv {
 
 class CPDFParser;
+class CPDFShading;
 class CPDFStream;
 
 class CPDFInterpreter {
@@ -161,6 +163,7 @@ class CPDFInterpreter {
   void moveTextLine(double tx, double ty);
   void nextLine();
   void showText(const CPDFString& s);
+  void showTextInFillColor(const CPDFString& s);
 
   // XObjects and images (CPDFInterpreterXObject.cpp).
   void opXObject(CPDFObject* args, int count);
@@ -178,7 +181,22 @@ class CPDFInterpreter {
 
   // Shadings and patterns (CPDFInterpreterPattern.cpp).
   void opShFill(CPDFObject* args, int count);
+  // Paints `shading` in the current state (already saved by the caller), whose CTM maps the
+  // shading's space: clips to its BBox, paints its Background over the clip first when
+  // `background` (pattern fills do, "sh" does not), then its polygons.
+  void paintShadingInState(const CPDFShading& shading, bool background);
   void fillWithTilingPattern(bool evenOdd);
+  void fillWithShadingPattern(bool evenOdd);
+  // Strokes and text are not clipped to: with a shading pattern as their colour they are
+  // drawn in the shading's middle colour, set for the length of one stroke or string.
+  struct PatternColor {
+    std::unique_ptr<CPDFColorSpace> space;
+    std::unique_ptr<CPDFPattern> pattern;
+    CPDFColor color{};
+  };
+  std::optional<PatternColor> useShadingColor(bool fill);
+  void restorePatternColor(bool fill, std::optional<PatternColor>& saved);
+  void strokeCurrentPath();
 
   // Marked content and compatibility (CPDFInterpreter.cpp).
   void opBeginMarkedContent(CPDFObject* args, int count);

@@ -1,6 +1,7 @@
 // Path construction and painting operators of the interpreter.
 
 #include "pdf/content/CPDFInterpreter.h"
+#include "pdf/content/CPDFPattern.h"
 #include "pdf/core/ErrorReport.h"
 
 namespace qv {
@@ -107,7 +108,12 @@ void CPDFInterpreter::fillCurrentPath(bool evenOdd) {
     // The pattern fill clips to the path and clears it; keep a copy so that B and b can
     // still stroke it afterwards.
     CPDFPath kept = state_->path();
-    fillWithTilingPattern(evenOdd);
+    const CPDFPattern* pattern = state_->fillPattern();
+    if (pattern && pattern->patternType() == 2) {
+      fillWithShadingPattern(evenOdd);
+    } else {
+      fillWithTilingPattern(evenOdd);
+    }
     state_->path() = std::move(kept);
     return;
   }
@@ -137,7 +143,7 @@ void CPDFInterpreter::opEndPath(CPDFObject*, int) {
 
 void CPDFInterpreter::opStroke(CPDFObject*, int) {
   if (beginPaint()) {
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -145,7 +151,7 @@ void CPDFInterpreter::opStroke(CPDFObject*, int) {
 void CPDFInterpreter::opCloseStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -167,7 +173,7 @@ void CPDFInterpreter::opEOFill(CPDFObject*, int) {
 void CPDFInterpreter::opFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     fillCurrentPath(false);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -176,7 +182,7 @@ void CPDFInterpreter::opCloseFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
     fillCurrentPath(false);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -184,7 +190,7 @@ void CPDFInterpreter::opCloseFillStroke(CPDFObject*, int) {
 void CPDFInterpreter::opEOFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     fillCurrentPath(true);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }
@@ -193,7 +199,7 @@ void CPDFInterpreter::opCloseEOFillStroke(CPDFObject*, int) {
   if (beginPaint()) {
     state_->path().closePath();
     fillCurrentPath(true);
-    out_.strokePath(*state_);
+    strokeCurrentPath();
     endPath();
   }
 }

@@ -8,6 +8,7 @@
 #include "pdf/content/CPDFPattern.h"
 #include "pdf/content/CPDFPatternColorSpace.h"
 #include "pdf/content/CPDFShading.h"
+#include "pdf/content/CPDFShadingPainter.h"
 #include "pdf/content/ContentLimits.h"
 #include "pdf/core/ErrorReport.h"
 
@@ -48,108 +49,130 @@ void CPDFInterpreter::opShFill(CPDFObject* args, int) {
   if (!shading) {
     return;
   }
-  // The bands cost far more than one operator: count them against the page's budget.
-  pageOperators_ += kShadingSlots;
   out_.saveState(*state_);
   state_ = CPDFGraphicsState::save(std::move(state_));
-  if (shading->hasBBox()) {
+  paintShadingInState(*shading, false);
+  state_ = CPDFGraphicsState::restore(std::move(state_));
+  out_.restoreState(*state_);
+}
+
+void CPDFInterpreter::paintShadingInState(const CPDFShading& shading, bool background) {
+  // Reading and painting cost far more than one operator: count them against the page's
+  // budget.
+  pageOperators_ += kShadingSlots + shading.mesh().bytesRead / kMeshBytesPerOperator;
+  if (shading.hasBBox()) {
     state_->clearPath();
-    addRectangle(shading->xMin(), shading->yMin(), shading->xMax(), shading->yMax());
+    addRectangle(shading.xMin(), shading.yMin(), shading.xMax(), shading.yMax());
     state_->intersectClip();
     out_.clipToPath(*state_);
     state_->clearPath();
   }
   state_->setFillPattern(nullptr);
-  state_->setFillColorSpace(shading->colorSpace().copy());
-
-  // Axial: bands of solid colour perpendicular to the axis, split until neighbouring colours
-  // differ by at most 1/256 or the slots run out.
-  const double x0 = shading->x0();
-  const double y0 = shading->y0();
-  const double dx = shading->x1() - x0;
-  const double dy = shading->y1() - y0;
-  const double len2 = dx * dx + dy * dy;
-  if (len2 > 0 && std::isfinite(len2)) {
-    double uxMin, uyMin, uxMax, uyMax;
-    clipBoxInUserSpace(*state_, state_->ctm().inverse(), uxMin, uyMin, uxMax, uyMax);
-    double sMin = 0, sMax = 0;
-    const double cx[4] = {uxMin, uxMax, uxMin, uxMax};
-    const double cy[4] = {uyMin, uyMin, uyMax, uyMax};
-    for (int i = 0; i < 4; ++i) {
-      double s = ((cx[i] - x0) * dx + (cy[i] - y0) * dy) / len2;
-      sMin = i == 0 ? s : std::min(sMin, s);
-      sMax = i == 0 ? s : std::max(sMax, s);
+  state_->setFillColorSpace(shading.colorSpace().copy());
+  CPDFShadingArea area;
+  clipBoxInUserSpace(*state_, state_->ctm().inverse(), area.xMin, area.yMin, area.xMax, area.yMax);
+  area.scale = std::sqrt(std::fabs(state_->ctm().determinant()));
+  area.maxPolygons = kMaxShadingPolygons;
+  auto polygon = [&](const CPDFColor& color, const double* xy, int points) {
+    state_->setFillColor(color);
+    out_.fillColorChanged(*state_);
+    CPDFPath& path = state_->path();
+    path.moveTo(xy[0], xy[1]);
+    for (int i = 1; i < points; ++i) {
+      path.lineTo(xy[2 * i], xy[2 * i + 1]);
     }
-    if (!shading->extendStart() && sMin < 0) {
-      sMin = 0;
-    }
-    if (!shading->extendEnd() && sMax > 1) {
-      sMax = 1;
-    }
-    const double t0 = shading->t0();
-    const double t1 = shading->t1();
-    auto colorAt = [&](double s, CPDFColor& c) {
-      shading->color(s < 0 ? t0 : s > 1 ? t1 : t0 + s * (t1 - t0), c);
-    };
-    // Half the length of a line across the whole clip box, so each band covers it.
-    const double reach = std::hypot(uxMax - uxMin, uyMax - uyMin) + 1;
-    const double len = std::sqrt(len2);
-    const double nx = -dy / len * reach;
-    const double ny = dx / len * reach;
-    const int nComps = shading->colorSpace().componentCount();
-    double slotS[kShadingSlots + 1];
-    int next[kShadingSlots + 1];
-    slotS[0] = sMin;
-    slotS[kShadingSlots] = sMax;
-    next[0] = kShadingSlots;
-    int i = 0;
-    CPDFColor c0, c1;
-    colorAt(slotS[0], c0);
-    while (i < kShadingSlots && sMin <= sMax) {
-      int j = next[i];
-      colorAt(slotS[j], c1);
-      for (;;) {
-        bool differ = false;
-        for (int k = 0; k < nComps; ++k) {
-          if (std::fabs(c1[k] - c0[k]) > 1.0 / 256) {
-            differ = true;
-            break;
-          }
-        }
-        if (!differ || j <= i + 1) {
-          break;
-        }
-        int k = (i + j) / 2;
-        slotS[k] = (slotS[i] + slotS[j]) / 2;
-        next[k] = j;
-        next[i] = k;
-        j = k;
-        colorAt(slotS[j], c1);
-      }
-      CPDFColor mid{};
-      for (int k = 0; k < kMaxColorComponents; ++k) {
-        mid[k] = (c0[k] + c1[k]) / 2;
-      }
-      state_->setFillColor(mid);
-      out_.fillColorChanged(*state_);
-      const double ax = x0 + slotS[i] * dx;
-      const double ay = y0 + slotS[i] * dy;
-      const double bx = x0 + slotS[j] * dx;
-      const double by = y0 + slotS[j] * dy;
-      CPDFPath& path = state_->path();
-      path.moveTo(ax - nx, ay - ny);
-      path.lineTo(ax + nx, ay + ny);
-      path.lineTo(bx + nx, by + ny);
-      path.lineTo(bx - nx, by - ny);
-      path.closePath();
-      out_.fillPath(*state_);
-      state_->clearPath();
-      i = j;
-      c0 = c1;
-    }
+    path.closePath();
+    out_.fillPath(*state_);
+    state_->clearPath();
+  };
+  if (background && shading.hasBackground()) {
+    const double xy[8] = {area.xMin, area.yMin, area.xMax, area.yMin,
+                          area.xMax, area.yMax, area.xMin, area.yMax};
+    polygon(shading.background(), xy, 4);
   }
+  pageOperators_ += paintShading(shading, area, polygon);
+}
+
+void CPDFInterpreter::fillWithShadingPattern(bool evenOdd) {
+  const CPDFPattern* pattern = state_->fillPattern();
+  if (!pattern || pattern->patternType() != 2) {
+    return;
+  }
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading());
+  if (!shading) {
+    return;
+  }
+  // The pattern's matrix maps its space to the default space of the page (or of the form
+  // the pattern is used in), not to the current user space.
+  const CPDFMatrix patternToDevice = pattern->matrix().followedBy(baseMatrix_);
+  out_.saveState(*state_);
+  state_ = CPDFGraphicsState::save(std::move(state_));
+  state_->intersectClip();
+  if (evenOdd) {
+    out_.eoClipToPath(*state_);
+  } else {
+    out_.clipToPath(*state_);
+  }
+  state_->clearPath();
+  const CPDFMatrix toPattern = state_->ctm().inverse().followedBy(patternToDevice);
+  state_->setCTM(patternToDevice);
+  out_.ctmChanged(*state_, toPattern);
+  paintShadingInState(*shading, true);
   state_ = CPDFGraphicsState::restore(std::move(state_));
   out_.restoreState(*state_);
+}
+
+std::optional<CPDFInterpreter::PatternColor> CPDFInterpreter::useShadingColor(bool fill) {
+  const CPDFColorSpace& space = fill ? state_->fillColorSpace() : state_->strokeColorSpace();
+  const CPDFPattern* pattern = fill ? state_->fillPattern() : state_->strokePattern();
+  if (!space.isPattern() || !pattern || pattern->patternType() != 2) {
+    return std::nullopt;
+  }
+  // Reading the shading (a mesh may be long) costs like painting one.
+  pageOperators_ += kShadingSlots;
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading());
+  if (!shading) {
+    return std::nullopt;
+  }
+  pageOperators_ += shading->mesh().bytesRead / kMeshBytesPerOperator;
+  PatternColor saved{space.copy(), pattern->copy(),
+                     fill ? state_->fillColor() : state_->strokeColor()};
+  CPDFColor middle;
+  shading->middleColor(middle);
+  if (fill) {
+    state_->setFillColorSpace(shading->colorSpace().copy());
+    state_->setFillColor(middle);
+    out_.fillColorChanged(*state_);
+  } else {
+    state_->setStrokeColorSpace(shading->colorSpace().copy());
+    state_->setStrokeColor(middle);
+    out_.strokeColorChanged(*state_);
+  }
+  return saved;
+}
+
+void CPDFInterpreter::restorePatternColor(bool fill, std::optional<PatternColor>& saved) {
+  if (!saved) {
+    return;
+  }
+  if (fill) {
+    state_->setFillColorSpace(std::move(saved->space));
+    state_->setFillPattern(std::move(saved->pattern));
+    state_->setFillColor(saved->color);
+    out_.fillColorChanged(*state_);
+  } else {
+    state_->setStrokeColorSpace(std::move(saved->space));
+    state_->setStrokePattern(std::move(saved->pattern));
+    state_->setStrokeColor(saved->color);
+    out_.strokeColorChanged(*state_);
+  }
+  saved.reset();
+}
+
+void CPDFInterpreter::strokeCurrentPath() {
+  std::optional<PatternColor> saved = useShadingColor(false);
+  out_.strokePath(*state_);
+  restorePatternColor(false, saved);
 }
 
 void CPDFInterpreter::fillWithTilingPattern(bool evenOdd) {

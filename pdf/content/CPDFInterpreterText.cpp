@@ -171,6 +171,12 @@ void CPDFInterpreter::opSetCacheDevice(CPDFObject*, int) {
 // glyphs, and their glyph procedures are never run (so a procedure that shows text in its
 // own font cannot recurse).
 void CPDFInterpreter::showText(const CPDFString& s) {
+  std::optional<PatternColor> saved = useShadingColor(true);
+  showTextInFillColor(s);
+  restorePatternColor(true, saved);
+}
+
+void CPDFInterpreter::showTextInFillColor(const CPDFString& s) {
   CPDFFont* font = state_->font();
   if (fontChanged_) {
     out_.fontChanged(*state_);

@@ -5,14 +5,50 @@
 
 namespace qv {
 
-std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object,
-                                                std::optional<CPDFRef> ref) {
-  if (!object.isStream()) {
+namespace {
+
+// The Matrix entry, when an array of exactly 6 elements: its numeric elements are taken.
+CPDFMatrix readMatrix(const CPDFDict& dict) {
+  CPDFObject v = dict.lookup("Matrix");
+  double m[6] = {1, 0, 0, 1, 0, 0};
+  if (v.isArray() && v.arrayCount() == 6) {
+    for (int i = 0; i < 6; ++i) {
+      CPDFObject n = v.arrayGet(i);
+      if (n.isNum()) {
+        m[i] = n.getNum();
+      }
+    }
+  }
+  return {m[0], m[1], m[2], m[3], m[4], m[5]};
+}
+
+}  // namespace
+
+std::unique_ptr<CPDFPattern> CPDFPattern::parseShadingPattern(const CPDFDict& dict) {
+  CPDFObject shading = dict.lookup("Shading");
+  if (!shading.isDict() && !shading.isStream()) {
+    reportError(-1, "Invalid or missing Shading in pattern");
     return nullptr;
   }
-  const CPDFDict& dict = *object.dictOrStreamDict();
+  auto pattern = std::unique_ptr<CPDFPattern>(new CPDFPattern());
+  pattern->patternType_ = 2;
+  pattern->shading_ = std::move(shading);
+  pattern->matrix_ = readMatrix(dict);
+  return pattern;
+}
+
+std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object,
+                                                std::optional<CPDFRef> ref) {
+  const CPDFDict* found = object.dictOrStreamDict();
+  if (!found) {
+    return nullptr;
+  }
+  const CPDFDict& dict = *found;
   CPDFObject type = dict.lookup("PatternType");
-  if (!type.isInt() || type.getInt() != 1) {
+  if (type.isInt() && type.getInt() == 2) {
+    return parseShadingPattern(dict);
+  }
+  if (!object.isStream() || !type.isInt() || type.getInt() != 1) {
     return nullptr;
   }
   auto pattern = std::unique_ptr<CPDFPattern>(new CPDFPattern());
@@ -57,17 +93,7 @@ std::unique_ptr<CPDFPattern> CPDFPattern::parse(const CPDFObject& object,
   } else {
     reportError(-1, "Invalid or missing Resources in pattern");
   }
-  v = dict.lookup("Matrix");
-  if (v.isArray() && v.arrayCount() == 6) {
-    double m[6] = {1, 0, 0, 1, 0, 0};
-    for (int i = 0; i < 6; ++i) {
-      CPDFObject n = v.arrayGet(i);
-      if (n.isNum()) {
-        m[i] = n.getNum();
-      }
-    }
-    pattern->matrix_ = {m[0], m[1], m[2], m[3], m[4], m[5]};
-  }
+  pattern->matrix_ = readMatrix(dict);
   pattern->content_ = object.copy();
   pattern->ref_ = ref;
   return pattern;
@@ -84,6 +110,8 @@ std::unique_ptr<CPDFPattern> CPDFPattern::copy() const {
   pattern->matrix_ = matrix_;
   pattern->content_ = content_.copy();
   pattern->ref_ = ref_;
+  pattern->patternType_ = patternType_;
+  pattern->shading_ = shading_.copy();
   return pattern;
 }
 

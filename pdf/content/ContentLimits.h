@@ -56,6 +56,33 @@ inline constexpr int kMaxImageColorMapBits = 16;
 // painted, whatever the colours do.
 inline constexpr int kShadingSlots = 256;
 
+// Flat-colour polygons one shading is painted with (bands, annuli, grid cells, triangle and
+// patch pieces). Meshes and grids choose their subdivision to stay under it; past it the
+// rest of the shading is dropped (reported). A full-page gradient needs a few thousand.
+inline constexpr int64_t kMaxShadingPolygons = 200'000;
+
+// Decoded bytes of a mesh shading's stream that are read. A detailed mesh from a drawing
+// program is some hundreds of kilobytes.
+inline constexpr int64_t kMaxMeshStreamBytes = int64_t{16} << 20;
+
+// Vertices of a triangle mesh (free-form or lattice) kept; each costs about 90 bytes, and
+// a free-form vertex can make a triangle of three copies.
+inline constexpr int64_t kMaxMeshVertices = 200'000;
+
+// Patches of a Coons or tensor mesh kept; each costs about 520 bytes.
+inline constexpr int64_t kMaxMeshPatches = 50'000;
+
+// Halvings of a Gouraud triangle's sides before it is painted flat: at most 4^depth pieces
+// per triangle.
+inline constexpr int kMaxTriangleDepth = 6;
+
+// Rows and columns one patch of a mesh is cut into.
+inline constexpr int kMaxPatchGrid = 64;
+
+// Rows and columns the domain of a function-based shading is cut into (cells of about two
+// device pixels on a page-sized shading).
+inline constexpr int kMaxFunctionGrid = 256;
+
 // Operators run on one page, all content streams, forms, pattern cells and annotation
 // appearances together. A big page runs some millions; past this the rest of the page is
 // cut and reported, so no page runs forever (forms drawn in a loop of nested patterns can
@@ -65,5 +92,10 @@ inline constexpr int64_t kMaxOperatorsPerPage = 50'000'000;
 // What drawing one form, pattern cell or annotation appearance costs against that budget, in
 // operators: each builds a parser, a saved state and a resource level with its fonts.
 inline constexpr int64_t kFormCost = 50;
+
+// Bytes of a mesh shading's stream that cost one operator each time the shading is read (a
+// shading pattern is read again for every fill, stroke or string that uses it): the largest
+// mesh costs a million, so a page cannot read it more than some fifty times.
+inline constexpr int64_t kMeshBytesPerOperator = 16;
 
 }  // namespace qv

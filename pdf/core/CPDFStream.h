@@ -37,6 +37,7 @@ enum class StreamKind : int32_t {
   DCT = 6,
   Flate = 7,
   Empty = 8,
+  JBIG2 = 9,
 };
 static_assert(static_cast<int32_t>(StreamKind::FileRange) == 0);
 static_assert(static_cast<int32_t>(StreamKind::ASCIIHex) == 1);
@@ -47,6 +48,7 @@ static_assert(static_cast<int32_t>(StreamKind::CCITTFax) == 5);
 static_assert(static_cast<int32_t>(StreamKind::DCT) == 6);
 static_assert(static_cast<int32_t>(StreamKind::Flate) == 7);
 static_assert(static_cast<int32_t>(StreamKind::Empty) == 8);
+static_assert(static_cast<int32_t>(StreamKind::JBIG2) == 9);
 
 class CPDFStream : public RefCounted {
  public:

@@ -122,9 +122,9 @@ int32_t CPDFCatalog::readPageTree(const CPDFDict& node, const CPDFPageAttrs* par
         walk.full = true;
         return pagesSoFar;
       }
-      auto page =
-          std::make_unique<CPDFPage>(&xref_, pagesSoFar + 1, kidDict,
-                                     std::make_unique<CPDFPageAttrs>(attrs, kidDict), traceFlag_);
+      auto page = std::make_unique<CPDFPage>(
+          &xref_, pagesSoFar + 1, kidDict, std::make_unique<CPDFPageAttrs>(attrs, kidDict),
+          traceFlag_, raw.isRef() ? std::optional(raw.getRef()) : std::nullopt);
       if (!page->ok()) {
         return -1;
       }

@@ -47,6 +47,8 @@ class CPDFPageAttrs {
   int32_t rotate() const { return rotate_; }
   // The resource dictionary, or null.
   const CPDFObject& resources() const { return resources_; }
+  // Forgets the resources (a page that reads its own again from the page object).
+  void dropResources() { resources_ = CPDFObject::makeNull(); }
 
  private:
   CPDFPageAttrs();

@@ -32,10 +32,15 @@ constexpr int kMaxXRefFieldWidth = 8;
 // (tens of kilobytes); a larger one is read no further than this.
 constexpr size_t kMaxObjectStreamBytes = size_t{32} << 20;
 
-// Memory the table's caches (fetched objects and decoded object streams) may hold together,
-// as estimated per entry. A document whose objects need more is read again from the file as
-// needed.
-constexpr size_t kMaxObjectCacheBytes = size_t{64} << 20;
+// Memory each of the table's caches (fetched objects, decoded object streams) may hold, as
+// estimated per entry; an object stream larger than this (up to kMaxObjectStreamBytes) is
+// kept alone. A document whose objects need more is read again from the file as needed. A page
+// seldom needs more than a few hundred kilobytes of parsed objects (its dictionary, resources,
+// fonts' dictionaries and widths), so this keeps every shared object of a page and its neighbours
+// while memory stays flat however many pages a document has: a page's own objects are fetched once,
+// and a long document would otherwise keep them all (some 350 bytes per object, thirty objects a
+// page for a typical generated document).
+constexpr size_t kMaxObjectCacheBytes = size_t{8} << 20;
 
 // Lines of the file read by the rebuild scan are cut into pieces of this size (a longer line
 // is read as several), as the scan only looks at the start of each line.

@@ -7,20 +7,23 @@ const ObjectCache::Entry* ObjectCache::find(int32_t num, int32_t gen) const {
   return it != objects_.end() && it->second.gen == gen ? &it->second : nullptr;
 }
 
-bool ObjectCache::makeRoom(size_t cost) {
+bool ObjectCache::makeRoomForObject(size_t cost) {
   if (cost > bound_) {
     return false;
   }
-  if (bytes_ + cost > bound_) {
+  if (objectBytes_ + cost > bound_) {
     bytes_ -= objectBytes_;
     objectBytes_ = 0;
     decltype(objects_)().swap(objects_);  // a fresh table gives the buckets back too
   }
-  if (bytes_ + cost > bound_) {
-    decltype(streams_)().swap(streams_);
-    bytes_ = 0;
-  }
   return true;
+}
+
+void ObjectCache::makeRoomForStream(size_t cost) {
+  if (bytes_ - objectBytes_ + cost > bound_) {
+    decltype(streams_)().swap(streams_);
+    bytes_ = objectBytes_;
+  }
 }
 
 void ObjectCache::put(int32_t num, Entry entry) {
@@ -29,7 +32,7 @@ void ObjectCache::put(int32_t num, Entry entry) {
     objectBytes_ -= it->second.cost;
     objects_.erase(it);
   }
-  if (!makeRoom(entry.cost)) {
+  if (!makeRoomForObject(entry.cost)) {
     return;
   }
   bytes_ += entry.cost;
@@ -44,9 +47,10 @@ std::shared_ptr<const ObjectStreamData> ObjectCache::findStream(int32_t num) con
 
 void ObjectCache::putStream(int32_t num, std::shared_ptr<const ObjectStreamData> stream,
                             size_t cost) {
-  if (streams_.count(num) != 0 || !makeRoom(cost)) {
+  if (streams_.count(num) != 0) {
     return;
   }
+  makeRoomForStream(cost);
   bytes_ += cost;
   streams_.emplace(num, std::make_pair(std::move(stream), cost));
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // What the cross-reference table keeps so that no object is parsed twice: fetched objects by
-// number, and decoded object streams. Both share one bound on memory; each entry is charged
-// an estimate of what it holds (see costOfParsed). When a new entry would pass the bound the
-// objects are dropped, then the object streams (values still held by callers stay alive:
-// they are reference counted), so a document larger than the bound is read more slowly,
-// never with more memory.
+// number, and decoded object streams. Each kind has the same bound on memory; each entry is
+// charged an estimate of what it holds (see costOfParsed). When a new entry would pass its
+// kind's bound, the entries of that kind are dropped (values still held by callers stay
+// alive: they are reference counted), so a document larger than the bound is read more
+// slowly, never with more memory. One object stream larger than the bound is still kept,
+// alone: every object inside it would otherwise decode it all again.
 //
 // Owned by CPDFCrossRef. One thread at a time.
 
@@ -67,8 +68,11 @@ class ObjectCache {
   static size_t costOfParsed(size_t bytes) { return 64 + 4 * bytes; }
 
  private:
-  // Makes room for `cost` more bytes; false when the entry is larger than the whole bound.
-  bool makeRoom(size_t cost);
+  // Makes room for an object of `cost` bytes; false when it is larger than the whole bound.
+  bool makeRoomForObject(size_t cost);
+  // Makes room for an object stream of `cost` bytes (dropping every other one when it is
+  // larger than the bound).
+  void makeRoomForStream(size_t cost);
 
   size_t bound_;
   size_t bytes_ = 0;

@@ -4,6 +4,7 @@
 
 #include "pdf/codecs/CCITTFaxDecodeStream.h"
 #include "pdf/codecs/DCTDecodeStream.h"
+#include "pdf/codecs/Jbig2DecodeStream.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/Limits.h"
 #include "pdf/filters/ASCII85DecodeStream.h"
@@ -42,6 +43,25 @@ FaxParams readFaxParams(const CPDFDict* params) {
   return p;
 }
 
+// The decoded data of the JBIG2Globals stream that DecodeParms names (empty without one).
+std::vector<uint8_t> readJbig2Globals(const CPDFDict* params) {
+  if (!params) {
+    return {};
+  }
+  CPDFObject globals = params->lookup("JBIG2Globals");
+  if (!globals.isStream()) {
+    if (!globals.isNull()) {
+      reportError(-1, "JBIG2Globals is not a stream");
+    }
+    return {};
+  }
+  CPDFStream* s = globals.getStream();
+  s->reset();
+  std::vector<uint8_t> bytes = readEncodedImage(s);
+  s->close();
+  return bytes;
+}
+
 int64_t positionOf(const std::unique_ptr<CPDFStream>& stream) {
   return stream ? stream->getPos() : -1;
 }
@@ -78,6 +98,9 @@ std::unique_ptr<CPDFStream> FilterFactory::makeFilter(std::string_view name,
   }
   if (name == "CCITTFaxDecode" || name == "CCF") {
     return std::make_unique<CCITTFaxDecodeStream>(std::move(input), readFaxParams(dict));
+  }
+  if (name == "JBIG2Decode") {
+    return std::make_unique<Jbig2DecodeStream>(std::move(input), readJbig2Globals(dict));
   }
   reportError(positionOf(input), "Unknown filter '%.*s'", static_cast<int>(name.size()),
               name.data());

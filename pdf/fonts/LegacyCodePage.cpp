@@ -30,6 +30,21 @@ std::optional<LegacyCodePage> parseLegacyCodePage(std::string_view name) {
   return std::nullopt;
 }
 
+LegacyCodePage legacyCodePageFromSetting(int setting) {
+  switch (setting) {
+    case 1:
+      return LegacyCodePage::kGBK;
+    case 2:
+      return LegacyCodePage::kShiftJIS;
+    case 3:
+      return LegacyCodePage::kBig5;
+    case 4:
+      return LegacyCodePage::kUHC;
+    default:
+      return LegacyCodePage::kWindows1252;
+  }
+}
+
 bool isDoubleByteCodePage(LegacyCodePage page) {
   return page != LegacyCodePage::kWindows1252;
 }

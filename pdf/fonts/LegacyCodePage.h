@@ -16,6 +16,10 @@ enum class LegacyCodePage { kWindows1252, kGBK, kShiftJIS, kBig5, kUHC };
 // "big5", "950", "uhc", "949", case-insensitive), or nothing.
 std::optional<LegacyCodePage> parseLegacyCodePage(std::string_view name);
 
+// The code page of a numeric setting: 0 Windows-1252, 1 GBK, 2 Shift-JIS, 3 Big5, 4 UHC;
+// any other number is Windows-1252.
+LegacyCodePage legacyCodePageFromSetting(int setting);
+
 bool isDoubleByteCodePage(LegacyCodePage page);
 
 // The one UTF-16 unit the two bytes `lead`, `trail` stand for in `page`, or 0 when they are

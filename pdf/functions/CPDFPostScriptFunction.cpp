@@ -336,8 +336,8 @@ void CPDFPostScriptFunction::exec(CalculatorStack& stack, size_t pos, int depth)
       }
       case kIdiv:
       case kMod: {
-        int64_t b = stack.popInt();
-        int64_t a = stack.popInt();
+        int64_t b = stack.popIntegral();
+        int64_t a = stack.popIntegral();
         if (b == 0) {
           reportError(-1, "Division by zero in PostScript function");
           stack.pushInt(0);

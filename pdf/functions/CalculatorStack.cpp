@@ -1,5 +1,8 @@
 #include "pdf/functions/CalculatorStack.h"
 
+#include <climits>
+#include <cmath>
+
 #include "pdf/core/ErrorReport.h"
 
 namespace qv {
@@ -65,6 +68,18 @@ int32_t CalculatorStack::popInt() {
     return 0;
   }
   return v.i;
+}
+
+int32_t CalculatorStack::popIntegral() {
+  if (count_ > 0 && values_[count_ - 1].kind == Value::kReal) {
+    const double r = std::trunc(values_[--count_].r);
+    if (r >= INT32_MIN && r <= INT32_MAX) {
+      return static_cast<int32_t>(r);
+    }
+    reportError(-1, "Type mismatch in PostScript function");
+    return 0;
+  }
+  return popInt();
 }
 
 double CalculatorStack::popNum() {

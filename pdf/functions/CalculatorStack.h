@@ -29,6 +29,10 @@ class CalculatorStack {
 
   bool popBool();
   int32_t popInt();
+  // An integer, or a real truncated toward zero: files feed "floor" and "round" results,
+  // which are reals, to "mod" and "idiv". A real outside the 32-bit range or not finite is
+  // a type mismatch (0, reported).
+  int32_t popIntegral();
   double popNum();
   Value pop();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -52,6 +53,7 @@ class FakeDocument : public SourceDocument {
     log_.add("links " + std::to_string(number));
     return std::make_unique<PDFLinkAreaList>();
   }
+  void extractTextOnly() override { log_.add("text only"); }
 
  private:
   EventLog& log_;
@@ -207,6 +209,27 @@ TEST_F(ConversionJobTest, RangeOfTenPageDocument) {
   };
   EXPECT_EQ(log_.lines, expected);
   EXPECT_TRUE(fs::is_directory(out / "images"));
+}
+
+// Without page images only the text of a page is used, so the job asks for nothing else,
+// before the first page is extracted; with page images it asks for everything.
+TEST_F(ConversionJobTest, TextOnlyExtractionWithoutPageImages) {
+  source_.pages["report.pdf"] = 2;
+  for (const int ignoreImages : {0, 1}) {
+    SCOPED_TRACE(ignoreImages);
+    log_.lines.clear();
+    ConvertOptions options;
+    options.ignoreImages = ignoreImages;
+    run(options, files({"report.pdf"}));
+    const auto textOnly = std::find(log_.lines.begin(), log_.lines.end(), "text only");
+    const auto firstPage = std::find(log_.lines.begin(), log_.lines.end(), "page 1");
+    ASSERT_NE(firstPage, log_.lines.end());
+    if (ignoreImages == 0) {
+      EXPECT_LT(textOnly, firstPage);
+    } else {
+      EXPECT_EQ(textOnly, log_.lines.end());
+    }
+  }
 }
 
 TEST(PageRangeTest, Rules) {

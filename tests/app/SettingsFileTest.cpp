@@ -7,7 +7,7 @@
 namespace qv {
 namespace {
 
-// The file SaveSettings writes for the defaults: all 24 keys, in order.
+// The file SaveSettings writes for the defaults: all 25 keys, in order.
 const char* kDefaultFile =
     "[Output General]\n"
     "Page Range=0\n"
@@ -16,6 +16,7 @@ const char* kDefaultFile =
     "Page Zoom=0\n"
     "Open Result=0\n"
     "Hyperlinks=0\n"
+    "Legacy Code Page=0\n"
     "\n"
     "[Output Html]\n"
     "Output Title=0\n"

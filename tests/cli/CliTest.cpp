@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/PdfFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -98,6 +99,31 @@ TEST_F(CliTest, StatusesAndMessages) {
     EXPECT_EQ(result.err.find("Convert finished."), std::string::npos) << c.args;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "garbage"));
+}
+
+// Older Chinese writers fill a font without a font file with GBK codes: read under the
+// default code page they stay bytes, under "Legacy Code Page=1" they are the characters.
+TEST_F(CliTest, LegacyCodePageSettingReadsDoubleByteText) {
+  test::PdfFixture pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add(test::PdfFixture::stream("", "BT /F1 12 Tf 10 50 Td <C4E3BAC3> Tj ET"));
+  pdf.add("<< /Type /Font /Subtype /TrueType /BaseFont /SimSun /Encoding /WinAnsiEncoding >>");
+  pdf.write(dir_ / "gbk.pdf");
+  const struct {
+    const char* set;
+    const char* text;
+  } cases[] = {{"", "\xC3\x84\xC3\xA3\xC2\xBA\xC3\x83"},  // the four bytes as Windows-1252
+               {"--set 'Legacy Code Page=1'", "\xE4\xBD\xA0\xE5\xA5\xBD"}};  // U+4F60 U+597D
+  for (const auto& c : cases) {
+    RunResult result = runCli(dir_, std::string(c.set) + " gbk.pdf");
+    ASSERT_EQ(result.status, 0) << c.set << "\n" << result.err;
+    const std::string page = test::readFile(dir_ / "gbk" / "pg_0001.htm");
+    EXPECT_NE(page.find(c.text), std::string::npos) << c.set << "\n" << page;
+  }
 }
 
 TEST_F(CliTest, UnreadableFileIsNamed) {

@@ -65,6 +65,23 @@ TEST_P(PageRecordTest, RecordMatches) {
     described.push_back(test::DescribeLink(area));
   }
   EXPECT_EQ(described, c.links);
+
+  // Extracted for a conversion without page images, the record holds the same text items
+  // and nothing else, and the link areas are unchanged.
+  DocBridgeExtractTextOnly(handle.get());
+  std::unique_ptr<PDFPageRecord> textOnly = DocBridgeGetPage(handle.get(), 1);
+  ASSERT_NE(textOnly, nullptr);
+  std::vector<std::string> expectedText;
+  for (const std::string& item : c.expected) {
+    if (item.rfind("text ", 0) == 0) {
+      expectedText.push_back(item);
+    }
+  }
+  EXPECT_EQ(test::DescribeRecord(*textOnly), expectedText);
+  EXPECT_EQ(textOnly->width, c.width);
+  links = DocBridgeGetPageLinks(handle.get(), 1);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(links->size(), c.links.size());
 }
 
 const PageCase kCases[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestUtil.h"
+#include "Jbig2TestUtil.h"
 #include "pdf/codecs/ImageInput.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/FileRangeStream.h"
@@ -56,6 +57,25 @@ TEST(CodecStreams, FaxParametersReachTheDecoder) {
   EXPECT_EQ(s->getKind(), StreamKind::CCITTFax);
   EXPECT_EQ(readAll(*s), "\x1f\x1f");
   EXPECT_EQ(readAll(*s), "\x1f\x1f");  // a second reset reads the same rows
+}
+
+TEST(CodecStreams, Jbig2ReadsItsGlobalsFirst) {
+  // The globals hold the page information, the image data an MMR region coded as the fax
+  // case above: rows of 3 white and 5 black pixels, delivered with 0 for black.
+  Bytes globals = pageInfo(8, 2);
+  Bytes data = segment(1, 38, regionInfo(8, 2, 0, 0, 0) + Bytes{1, 0x30, 0x7f, 0x80});
+  CPDFObject params = CPDFObject::makeDict(nullptr);
+  params.getDict()->add("JBIG2Globals",
+                        CPDFObject::makeStream(RefPtr<CPDFStream>::adopt(
+                            makeMemoryStream(std::string(globals.begin(), globals.end())))));
+  auto s = filter("JBIG2Decode", std::string(data.begin(), data.end()), std::move(params));
+  EXPECT_EQ(s->getKind(), StreamKind::JBIG2);
+  EXPECT_EQ(readAll(*s), "\xe0\xe0");
+  EXPECT_EQ(readAll(*s), "\xe0\xe0");  // a second reset reads the same rows
+  ErrorLog log;
+  auto alone = filter("JBIG2Decode", std::string(data.begin(), data.end()), CPDFObject::makeNull());
+  EXPECT_EQ(readAll(*alone), "");
+  EXPECT_EQ(log.count("JBIG2 data holds no page information"), 1u);
 }
 
 TEST(CodecStreams, JpegReadsAgainAfterReset) {

@@ -232,7 +232,7 @@ const Case kCases[] = {
     {"AxialShadingOfOneColour",
      "0 0 100 50 re W n /Sh1 sh",
      {"clip m 0 0 l 100 0 l 100 50 l 0 50 l 0 0 h bounds 0 0 100 50", "save", "fillColor 0 0",
-      "fill m 0 -112.803 l 0 112.803 l 100 112.803 l 100 -112.803 l 0 -112.803 h", "restore"}},
+      "fill m 0 -1 l 0 51 l 100 51 l 100 -1 l 0 -1 h", "restore"}},
     {"TilingPatternFill",
      "0 0 20 10 re W n /Pattern cs /P1 scn 0 0 20 10 re f",
      {"clip m 0 0 l 20 0 l 20 10 l 0 10 l 0 0 h bounds 0 0 20 10", "fillColor 10", "save",

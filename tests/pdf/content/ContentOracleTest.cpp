@@ -109,8 +109,9 @@ size_t foundInOrder(const std::vector<test::PageFacts::Path>& part,
 // Pages whose paths match the oracle's: the same paths in the same order, each of the same
 // kind with a box within 1 point. Two rules for how MuPDF traces:
 // - On a page where mutool traced a shading, the engine's extra fills are allowed: it paints
-//   an axial shading as bands of solid fills where mutool traces one fill_shade. Every path
-//   of the oracle must still be found among the engine's, in order.
+//   a shading (by "sh" or as a shading pattern's fill) as many solid fills (bands, rings,
+//   grid cells, mesh pieces) where mutool traces one fill_shade. Every path of the oracle
+//   must still be found among the engine's, in order.
 // - On a page where MuPDF drew an annotation with an appearance it made itself (the file
 //   has none for it; the engine draws only the appearance streams a file holds), the
 //   oracle's extra paths are allowed: the engine's paths must all be found among the

@@ -168,6 +168,44 @@ TEST(CPDFCatalog, OtherBoxesStartFromTheCropBoxAndResourcesInherit) {
   EXPECT_TRUE(page.resources().isDict());
 }
 
+// A page keeps no copy of arrays and resources written in its own dictionary: they are read
+// again from the page object on each request, and must read the same as when the tree was
+// walked, for a page named by reference and for one written directly in its parent's Kids.
+TEST(CPDFCatalog, EntriesOfThePageOwnDictionaryReadTheSameOnEveryRequest) {
+  const std::string entries =
+      "/Resources << /Font << /F1 6 0 R >> >> /Contents [5 0 R 5 0 R] /Annots [7 0 R]";
+  PdfFixture pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R << /Type /Page /Parent 2 0 R " + entries +
+          " >>] /Count 2 /Resources << /Font << >> >> >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R " + entries + " >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R >>");  // 4: unused
+  pdf.add(PdfFixture::stream("", "BT ET"));
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>");
+  auto doc = openBytes(pdf.build());
+  ASSERT_TRUE(doc->ok());
+  ASSERT_EQ(doc->getNumPages(), 2);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    const CPDFPage& page = *doc->getCatalog()->getPage(n);
+    for (int request = 0; request < 2; ++request) {
+      const CPDFObject contents = page.contents();
+      ASSERT_TRUE(contents.isArray());
+      EXPECT_EQ(contents.getArray()->count(), 2);
+      EXPECT_TRUE(page.contentsRaw().isArray());
+      const CPDFObject annots = page.annots();
+      ASSERT_TRUE(annots.isArray());
+      EXPECT_EQ(annots.getArray()->count(), 1);
+      const CPDFObject resources = page.resources();
+      ASSERT_TRUE(resources.isDict());
+      const CPDFObject fonts = resources.dictLookup("Font");
+      ASSERT_TRUE(fonts.isDict());
+      EXPECT_TRUE(fonts.dictLookup("F1").isDict());  // the page's own, not the inherited one
+    }
+  }
+}
+
 // Trees that do not open, and trees that open with a warning.
 struct TreeCase {
   const char* name;

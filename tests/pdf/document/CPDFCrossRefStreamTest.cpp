@@ -302,9 +302,22 @@ TEST(ObjectCache, StaysWithinItsBound) {
   auto stream = std::make_shared<ObjectStreamData>();
   cache.putStream(7, stream, 900);
   EXPECT_EQ(cache.findStream(7), stream);
-  EXPECT_LE(cache.bytes(), 1000u);
-  cache.putStream(8, stream, 5000);  // larger than the whole bound: not kept
+  EXPECT_NE(cache.find(99, 0), nullptr);  // objects and streams are bounded apart
+  EXPECT_LE(cache.bytes(), 2000u);
+  cache.putStream(8, stream, 200);  // no room beside 7: 7 goes
+  EXPECT_EQ(cache.findStream(7), nullptr);
+  EXPECT_EQ(cache.findStream(8), stream);
+  // An object stream larger than the whole bound is kept alone, as each object inside it
+  // would decode it again.
+  cache.putStream(9, stream, 5000);
+  EXPECT_EQ(cache.findStream(9), stream);
   EXPECT_EQ(cache.findStream(8), nullptr);
+  EXPECT_EQ(cache.streamCount(), 1u);
+  ObjectCache::Entry big;
+  big.value = CPDFObject::makeInt(1);
+  big.cost = 5000;
+  cache.put(1, std::move(big));  // an object larger than the bound is not kept
+  EXPECT_EQ(cache.find(1, 0), nullptr);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(FilterFactory, NamesAndAbbreviations) {
       // Refused JPEG data reads as empty; one all-white fax row of the default 1728 pixels.
       {"DCTDecode", "\xff\xd8", StreamKind::DCT, ""},
       {"CCF", "\x4d\x9a\x80", StreamKind::CCITTFax, std::string(216, '\xff')},
-      {"JBIG2Decode", "abc", StreamKind::Empty, ""},
+      {"JBIG2Decode", "abc", StreamKind::JBIG2, ""},  // no page information: no rows
       {"flatedecode", flate, StreamKind::Empty, ""},  // names compare byte for byte
   };
   for (const Row& row : rows) {

@@ -135,7 +135,11 @@ TEST(CPDFFunctionTest, CalculatorIntegerOperators) {
       {"{ pop 1 3 bitshift }", 8},
       {"{ pop 7 2 mod }", 1},
       {"{ pop -7 2 idiv }", -3},
-      {"{ pop 2147483647 1 add }", 2147483648.0},  // overflow turns real
+      // Reals from floor or round are truncated: a checkerboard is "floor ... 2 mod".
+      {"{ pop 3.0 2 mod }", 1},
+      {"{ pop 7.9 2.0 idiv }", 3},
+      {"{ pop 1000000 dup mul dup mul 2 mod }", 0},  // a real past 32 bits
+      {"{ pop 2147483647 1 add }", 2147483648.0},    // overflow turns real
       {"{ pop 12 10 and 1 or 3 xor }", 10},
       {"{ pop 3 2 gt 2 3 gt eq { 1 } { 2 } ifelse }", 2},
       {"{ pop 2.7 cvi }", 2},
