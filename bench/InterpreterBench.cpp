@@ -12,8 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -42,18 +41,9 @@ struct CorpusFile {
 
 std::vector<CorpusFile> corpusFiles() {
   std::vector<CorpusFile> out;
-  std::ifstream in(qv::test::corpusDir() / "MANIFEST.tsv");
-  std::string line;
-  std::getline(in, line);  // header: path is column 0, owner password column 12
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream split(line);
-    std::string field;
-    while (std::getline(split, field, '\t')) {
-      f.push_back(field);
-    }
-    std::string owner = f.size() > 12 && f[12] != "?" ? f[12] : "";
-    out.push_back({qv::test::corpusDir() / f[0], owner});
+  for (const qv::test::CorpusFile& file : qv::test::readCorpusManifest()) {
+    out.push_back({qv::test::corpusDir() / file.path,
+                   qv::test::knownPassword(file.ownerPassword).value_or("")});
   }
   return out;
 }

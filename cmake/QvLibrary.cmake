@@ -19,12 +19,7 @@ function(qv_library target folder)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
   endforeach()
-  set(include_root ${CMAKE_BINARY_DIR}/include/${target})
-  get_filename_component(parent ${include_root}/${folder} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  if(NOT EXISTS ${include_root}/${folder})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${include_root}/${folder} SYMBOLIC)
-  endif()
+  qv_make_include_root(${target} ${folder} include_root)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${include_root})
@@ -41,13 +36,22 @@ endfunction()
 # Gives a program the same include root a library has: "<folder>/..." and nothing else of
 # the source tree.
 function(qv_include_root target folder)
+  qv_make_include_root(${target} ${folder} include_root)
+  target_include_directories(${target} PRIVATE ${include_root})
+endfunction()
+
+# qv_make_include_root(<target> <folder> <out-var>)
+#
+# Makes <target>'s include root in the build tree, a folder holding a single link to
+# <folder>, and sets <out-var> to its path.
+function(qv_make_include_root target folder out_var)
   set(include_root ${CMAKE_BINARY_DIR}/include/${target})
   get_filename_component(parent ${include_root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${include_root}/${folder})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${include_root}/${folder} SYMBOLIC)
   endif()
-  target_include_directories(${target} PRIVATE ${include_root})
+  set(${out_var} ${include_root} PARENT_SCOPE)
 endfunction()
 
 # qv_layer(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <folders>...] [MEMBERS <targets>...])
@@ -117,5 +121,8 @@ function(qv_test_suite name folder)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${QV_BIN_DIR};QV_CORPUS_DIR=${QV_CORPUS_DIR}"
                LABELS "${ARG_LABEL}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    # Test names without the printed parameter: a parameterised test is named by its suite's
+    # name generator, or by its index.
+    NO_PRETTY_VALUES)
 endfunction()

@@ -1,7 +1,9 @@
 // One hostile file in a batch is skipped by name and the batch goes on: quorvane-cli --info
-// over three files whose middle one holds sixteen million unclosed brackets as its catalog.
-// That file once took some 800 MB and, under an address-space limit, ended the whole process
-// with "Out of memory".
+// over three files whose middle one holds four million unclosed brackets as its catalog.
+// Such a file once took some 50 bytes a bracket (800 MB for sixteen million) and, under an
+// address-space limit, ended the whole process with "Out of memory". Four million brackets
+// would take some 200 MB that way, past the 128 MB limit the program runs under here, while
+// the program itself needs about 20 MB of address space.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,7 +36,7 @@ std::string onePage(const std::string& catalog) {
 TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
   test::ScratchDir dir("qv-batch");
   test::writeFile(dir / "first.pdf", onePage("<< /Type /Catalog /Pages 2 0 R >>"));
-  test::writeFile(dir / "deep.pdf", onePage(std::string(size_t{16} << 20, '[')));
+  test::writeFile(dir / "deep.pdf", onePage(std::string(size_t{4} << 20, '[')));
   test::writeFile(dir / "last.pdf", onePage("<< /Type /Catalog /Pages 2 0 R >>"));
 
   // An address-space limit makes a file that takes the machine's memory end the process, as
@@ -52,7 +54,7 @@ TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
   const std::string limit;
   std::fprintf(stderr, "note: sanitizer build, run without the address-space limit\n");
 #else
-  const std::string limit = "ulimit -v 1048576 && ";
+  const std::string limit = "ulimit -v 131072 && ";
 #endif
   const std::string command = "cd '" + dir.path().string() + "' && " + limit + "'" +
                               (test::binDir() / "quorvane-cli").string() +

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/CorpusManifest.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv {
 namespace {
@@ -56,19 +56,6 @@ fs::path corpus() {
   return fs::absolute(test::corpusDir()).lexically_normal();
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> out;
-  std::stringstream in(text);
-  std::string field;
-  while (std::getline(in, field, separator)) {
-    out.push_back(field);
-  }
-  if (!text.empty() && text.back() == separator) {
-    out.emplace_back();
-  }
-  return out;
-}
-
 // One printed summary: the value after "Label: " of each line, by label.
 using Summary = std::map<std::string, std::string>;
 
@@ -77,7 +64,7 @@ std::map<std::string, Summary> parseSummaries(const std::string& out) {
   std::map<std::string, Summary> summaries;
   const std::string prefix = corpus().string() + "/";
   Summary* current = nullptr;
-  for (const std::string& line : split(out, '\n')) {
+  for (const std::string& line : test::splitFields(out, '\n')) {
     if (line.rfind(prefix, 0) == 0) {
       current = &summaries[line.substr(prefix.size())];
       continue;
@@ -154,8 +141,8 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
                        quote(corpus().string()) + oracleArgs);
   ASSERT_EQ(oracleRun.status, 0) << oracleRun.err;
   std::map<std::string, Oracle> oracle;
-  for (const std::string& line : split(oracleRun.out, '\n')) {
-    const std::vector<std::string> f = split(line, '\t');
+  for (const std::string& line : test::splitFields(oracleRun.out, '\n')) {
+    const std::vector<std::string> f = test::splitFields(line, '\t');
     if (f.size() == 9) {
       Oracle& o = oracle[f[0]];
       o.pages = std::atoi(f[1].c_str());

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 
@@ -43,36 +43,30 @@ bool listed(const std::string_view (&list)[N], const std::string& value) {
   return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) {
-    out.push_back(field);
-  }
-  if (!line.empty() && line.back() == '\t') {
-    out.emplace_back();
-  }
-  return out;
-}
-
 }  // namespace
 
-std::vector<CorpusFile> readCorpusManifest() {
-  std::vector<CorpusFile> files;
+std::vector<std::map<std::string, std::string>> readCorpusManifestRows() {
+  std::vector<std::map<std::string, std::string>> rows;
   std::ifstream in(corpusDir() / "MANIFEST.tsv");
   std::string line;
   std::vector<std::string> header;
   while (std::getline(in, line)) {
-    const std::vector<std::string> fields = splitTabs(line);
+    const std::vector<std::string> fields = splitFields(line, '\t');
     if (header.empty()) {
       header = fields;
       continue;
     }
-    std::map<std::string, std::string> row;
-    for (size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      row[header[i]] = fields[i];
+    std::map<std::string, std::string>& row = rows.emplace_back();
+    for (size_t i = 0; i < header.size(); ++i) {
+      row[header[i]] = i < fields.size() ? fields[i] : std::string();
     }
+  }
+  return rows;
+}
+
+std::vector<CorpusFile> readCorpusManifest() {
+  std::vector<CorpusFile> files;
+  for (auto& row : readCorpusManifestRows()) {
     files.push_back(
         {row["path"], row["xref"], row["encryption"], row["user_password"], row["owner_password"]});
   }

@@ -5,6 +5,7 @@
 // yet asks expectedToOpen(), so a file that stops opening fails a test instead of becoming
 // one more skip.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct CorpusFile {
 
 // Every row of the manifest; empty when it cannot be read.
 std::vector<CorpusFile> readCorpusManifest();
+
+// Every row of the manifest as column name -> value, for the columns CorpusFile leaves out
+// ("objstm", "damaged", ...); a column a row lacks reads as empty.
+std::vector<std::map<std::string, std::string>> readCorpusManifestRows();
 
 // Whether the engine reads the file's cross-reference kind and its encryption, and a password
 // that opens it is known: such a file must open.

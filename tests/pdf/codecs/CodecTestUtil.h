@@ -67,7 +67,4 @@ inline FaxImage decodeFax(const Bytes& data, const FaxParams& params) {
 // Runs a shell command; true when it exited 0.
 bool runCommand(const std::string& command);
 
-// Splits a line of tab-separated fields.
-std::vector<std::string> splitTabs(const std::string& line);
-
 }  // namespace qv::test

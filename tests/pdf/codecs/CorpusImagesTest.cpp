@@ -17,62 +17,17 @@
 #include <sstream>
 
 #include "CodecTestUtil.h"
-#include "pdf/core/FileRangeStream.h"
-#include "pdf/filters/FilterFactory.h"
+#include "tests/pdf/filterchain/FilterChainOf.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  std::string part;
-  while (std::getline(ss, part, sep)) {
-    out.push_back(part);
-  }
-  return out;
-}
-
-// Our filter chain over the raw stream data.
-Bytes decodeChain(const std::string& raw, const std::string& filterList,
-                  const std::string& stageList) {
-  CPDFObject filters = CPDFObject::makeArray(nullptr);
-  CPDFObject params = CPDFObject::makeArray(nullptr);
-  std::vector<std::string> stages = split(stageList, '|');
-  std::vector<std::string> names = split(filterList, ',');
-  for (size_t i = 0; i < names.size(); ++i) {
-    filters.getArray()->add(CPDFObject::makeName(names[i]));
-    CPDFObject stage = CPDFObject::makeDict(nullptr);
-    if (i < stages.size()) {
-      for (const std::string& pair : split(stages[i], ';')) {
-        size_t eq = pair.find('=');
-        std::string key = pair.substr(0, eq);
-        std::string value = pair.substr(eq + 1);
-        if (value == "true" || value == "false") {
-          stage.getDict()->add(key, CPDFObject::makeBool(value == "true"));
-        } else {
-          stage.getDict()->add(key, CPDFObject::makeInt(std::atoi(value.c_str())));
-        }
-      }
-    }
-    params.getArray()->add(std::move(stage));
-  }
-  CPDFObject dict = CPDFObject::makeDict(nullptr);
-  dict.getDict()->add("Filter", std::move(filters));
-  dict.getDict()->add("DecodeParms", std::move(params));
-  FilterFactory factory;
-  auto stream = factory.makeFilterChain(makeMemoryStream(raw), *dict.getDict());
-  stream->reset();
-  std::string out = stream->readAll(size_t{1} << 30);
-  stream->close();
-  return bytesOf(out);
-}
-
 // Clears the bits after the last pixel of each row; the stage parameters give Columns.
 void maskFaxPadding(Bytes& rows, const std::string& stageList) {
   int columns = 1728;
-  for (const std::string& pair : split(stageList, ';')) {
+  for (const std::string& pair : splitFields(stageList, ';')) {
     if (pair.rfind("Columns=", 0) == 0) {
       columns = std::atoi(pair.c_str() + 8);
     }
@@ -98,12 +53,12 @@ TEST(CorpusImages, EveryJpegAndFaxStreamMatchesTheReference) {
   int jpegs = 0;
   int faxes = 0;
   while (std::getline(index, line)) {
-    std::vector<std::string> f = splitTabs(line);
+    std::vector<std::string> f = splitFields(line, '\t');
     ASSERT_GE(f.size(), 5u) << line;
     std::string where = f[1] + " object " + f[2];
     std::string raw = readFile(dir / (f[0] + ".raw"));
     Bytes ref = bytesOf(readFile(dir / (f[0] + ".ref")));
-    Bytes ours = decodeChain(raw, f[4], f.size() > 5 ? f[5] : "");
+    Bytes ours = bytesOf(decodeByFilterChain(raw, f[4], f.size() > 5 ? f[5] : ""));
     ASSERT_EQ(ours.size(), ref.size()) << where;
     if (f[3] == "fax") {
       maskFaxPadding(ours, f[5]);

@@ -10,6 +10,7 @@
 
 #include "CodecTestUtil.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 namespace {
@@ -23,7 +24,7 @@ TEST(FaxOracle, TiffcpCodedRowsMatchTheSourceBitForBit) {
   std::string line;
   int cases = 0;
   while (std::getline(index, line)) {
-    std::vector<std::string> f = splitTabs(line);
+    std::vector<std::string> f = splitFields(line, '\t');
     ASSERT_EQ(f.size(), 7u) << line;
     FaxParams p;
     p.columns = std::atoi(f[1].c_str());

@@ -10,6 +10,7 @@
 #include "CodecTestUtil.h"
 #include "pdf/codecs/Jbig2Decoder.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 namespace {
@@ -24,7 +25,7 @@ TEST(Jbig2Oracle, EveryCorpusStreamMatchesPyMuPdfPixelForPixel) {
   std::string line;
   int streams = 0;
   while (std::getline(index, line)) {
-    std::vector<std::string> f = splitTabs(line);
+    std::vector<std::string> f = splitFields(line, '\t');
     ASSERT_EQ(f.size(), 5u) << line;
     std::string where = f[1] + " object " + f[2];
     Bytes raw = bytesOf(readFile(dir / (f[0] + ".raw")));

@@ -16,6 +16,7 @@
 
 #include "CodecTestUtil.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 namespace {
@@ -32,7 +33,7 @@ TEST(JpegOracle, EverySampleWithinRoundingOfTheReference) {
   size_t offByOne = 0;
   size_t samples = 0;
   while (std::getline(index, line)) {
-    std::vector<std::string> f = splitTabs(line);
+    std::vector<std::string> f = splitFields(line, '\t');
     ASSERT_EQ(f.size(), 6u) << line;
     const int tolerance = f[5] == "ycc" ? 3 : 1;
     const std::string& name = f[0];

@@ -31,10 +31,10 @@ namespace {
 std::map<std::string, FileFacts> readOracle(const std::string& linePrefix) {
   std::map<std::string, FileFacts> all;
   const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-  const OracleRows answer =
-      cachedOracleRows(script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-                       "command -v mutool && /usr/bin/python3 -c 'import fitz'",
-                       {corpusDir() / "MANIFEST.tsv"}, linePrefix);
+  const OracleRows answer = cachedOracleRows(
+      script, shellQuote(corpusDir().string()), "content_oracle.tsv",
+      "command -v mutool && /usr/bin/python3 -c 'import fitz'",
+      {corpusDir() / "MANIFEST.tsv", sourceDir() / "tests/support/corpus_files.py"}, linePrefix);
   if (!answer.error.empty()) {
     // Every file then has no answer, and each comparison fails with this reason.
     std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());

@@ -155,80 +155,52 @@ size_t pagesWithSamePaths(const FileFacts& a, const FileFacts& b, const std::str
   return matching;
 }
 
-class ContentOracle : public ::testing::TestWithParam<CorpusFile> {
- protected:
-  // Both sides, or null after skipping.
-  bool load() {
-    mine_ = ours(GetParam());
-    if (!mine_) {
-      return false;
-    }
-    other_ = theirs(GetParam());
-    if (!other_) {
-      return false;
-    }
-    if (mine_->pages.size() != other_->pages.size()) {
-      ADD_FAILURE() << "page count " << mine_->pages.size() << ", oracle " << other_->pages.size();
-      return false;
-    }
-    return true;
-  }
-  const FileFacts* mine_ = nullptr;
-  const FileFacts* other_ = nullptr;
-};
-
-TEST_P(ContentOracle, Glyphs) {
-  if (!load()) {
-    GTEST_SKIP() << "not compared (see above, or the engine does not open the file)";
-  }
+// The four comparisons of one file, each on the facts both sides found once.
+void compareGlyphs(const CorpusFile& file, const FileFacts& mine, const FileFacts& other) {
   size_t all = 0, found = 0;
   std::string misses;  // the first characters not found, with what the engine has nearest
-  for (size_t p = 0; p < mine_->pages.size(); ++p) {
-    all += other_->pages[p].glyphs.size();
+  for (size_t p = 0; p < mine.pages.size(); ++p) {
+    all += other.pages[p].glyphs.size();
     std::vector<PageFacts::Glyph> missed;
-    found += test::matchGlyphs(other_->pages[p].glyphs, mine_->pages[p].glyphs, 1.0, &missed);
+    found += test::matchGlyphs(other.pages[p].glyphs, mine.pages[p].glyphs, 1.0, &missed);
     for (size_t i = 0; i < missed.size() && misses.size() < 2000; ++i) {
       char text[100];
       std::snprintf(text, sizeof text, "  page %zu: U+%04X at %.2f %.2f; engine: ", p + 1,
                     missed[i].code, missed[i].x, missed[i].y);
-      misses += text + test::nearestGlyph(missed[i], mine_->pages[p].glyphs) + "\n";
+      misses += text + test::nearestGlyph(missed[i], mine.pages[p].glyphs) + "\n";
     }
   }
-  RecordProperty("glyphs", std::to_string(found) + "/" + std::to_string(all));
-  if (!kGlyphDifferences.count(GetParam().path)) {
+  ::testing::Test::RecordProperty("glyphs", std::to_string(found) + "/" + std::to_string(all));
+  if (!kGlyphDifferences.count(file.path)) {
     EXPECT_GE(found, all * 0.99) << "fewer than 99 % of PyMuPDF's characters found:\n" << misses;
   }
   if (all > 0) {
-    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n%s", GetParam().path.c_str(), found, all,
+    std::printf("glyphs %s: %zu of %zu (%.2f %%)\n%s", file.path.c_str(), found, all,
                 100.0 * found / all, found < all * 0.99 ? misses.c_str() : "");
   }
 }
 
-TEST_P(ContentOracle, Paths) {
-  if (!load()) {
-    GTEST_SKIP() << "not compared";
-  }
-  if (!other_->pathsKnown) {
-    GTEST_SKIP() << "mutool trace gave no paths";
+void comparePaths(const CorpusFile& file, const FileFacts& mine, const FileFacts& other) {
+  if (!other.pathsKnown) {
+    std::printf("paths %s: not compared, mutool trace gave no paths\n", file.path.c_str());
+    return;
   }
   size_t compared = 0;
-  size_t same = pagesWithSamePaths(*mine_, *other_, GetParam().path, &compared);
-  RecordProperty("pages", std::to_string(same) + "/" + std::to_string(compared));
+  size_t same = pagesWithSamePaths(mine, other, file.path, &compared);
+  ::testing::Test::RecordProperty("pages", std::to_string(same) + "/" + std::to_string(compared));
 }
 
-TEST_P(ContentOracle, Images) {
-  if (!load()) {
-    GTEST_SKIP() << "not compared";
+void compareImages(const CorpusFile& file, const FileFacts& mine, const FileFacts& other) {
+  if (auto known = kImageDifferences.find(file.path); known != kImageDifferences.end()) {
+    std::printf("images %s: not compared, %s\n", file.path.c_str(), known->second.c_str());
+    return;
   }
-  if (auto known = kImageDifferences.find(GetParam().path); known != kImageDifferences.end()) {
-    GTEST_SKIP() << known->second;
-  }
-  for (size_t p = 0; p < mine_->pages.size(); ++p) {
-    std::vector<bool> used(mine_->pages[p].images.size());
-    for (const test::UserBox& box : other_->pages[p].images) {
+  for (size_t p = 0; p < mine.pages.size(); ++p) {
+    std::vector<bool> used(mine.pages[p].images.size());
+    for (const test::UserBox& box : other.pages[p].images) {
       bool found = false;
       for (size_t i = 0; i < used.size() && !found; ++i) {
-        if (!used[i] && mine_->pages[p].images[i].near(box, 1.0)) {
+        if (!used[i] && mine.pages[p].images[i].near(box, 1.0)) {
           used[i] = found = true;
         }
       }
@@ -238,16 +210,13 @@ TEST_P(ContentOracle, Images) {
   }
 }
 
-TEST_P(ContentOracle, Links) {
-  if (!load()) {
-    GTEST_SKIP() << "not compared";
-  }
-  for (size_t p = 0; p < mine_->pages.size(); ++p) {
-    std::vector<bool> used(mine_->pages[p].links.size());
-    for (const auto& link : other_->pages[p].links) {
+void compareLinks(const FileFacts& mine, const FileFacts& other) {
+  for (size_t p = 0; p < mine.pages.size(); ++p) {
+    std::vector<bool> used(mine.pages[p].links.size());
+    for (const auto& link : other.pages[p].links) {
       bool found = false;
       for (size_t i = 0; i < used.size() && !found; ++i) {
-        const auto& m = mine_->pages[p].links[i];
+        const auto& m = mine.pages[p].links[i];
         if (!used[i] && m.box.near(link.box, 1.0) &&
             (m.target == link.target || link.target == "other")) {
           used[i] = found = true;
@@ -256,6 +225,39 @@ TEST_P(ContentOracle, Links) {
       EXPECT_TRUE(found) << "page " << p + 1 << ": link to " << link.target << " at " << link.box.x0
                          << " " << link.box.y0;
     }
+  }
+}
+
+// One file: the engine draws it once and its glyphs, paths, images and links are compared
+// with the oracle's, each comparison's failures marked with its name.
+class ContentOracle : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(ContentOracle, GlyphsPathsImagesLinks) {
+  const CorpusFile& file = GetParam();
+  const FileFacts* mine = ours(file);
+  if (!mine) {
+    GTEST_SKIP() << "not compared (see above, or the engine does not open the file)";
+  }
+  const FileFacts* other = theirs(file);
+  if (!other) {
+    GTEST_SKIP() << "not compared (see above)";
+  }
+  ASSERT_EQ(mine->pages.size(), other->pages.size()) << "page count, engine and oracle";
+  {
+    SCOPED_TRACE("glyphs");
+    compareGlyphs(file, *mine, *other);
+  }
+  {
+    SCOPED_TRACE("paths");
+    comparePaths(file, *mine, *other);
+  }
+  {
+    SCOPED_TRACE("images");
+    compareImages(file, *mine, *other);
+  }
+  {
+    SCOPED_TRACE("links");
+    compareLinks(*mine, *other);
   }
 }
 

@@ -19,7 +19,6 @@ y upwards), so they compare with the engine whatever the page box or rotation:
                                 pattern cells, and move-to points that start no segment,
                                 are left out: see trace_paths)
 """
-import csv
 import os
 import re
 import subprocess
@@ -27,6 +26,10 @@ import sys
 import xml.etree.ElementTree as ET
 
 import fitz
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from corpus_files import authenticate, manifest_rows  # noqa: E402
 
 
 def user_rect(rect, to_user):
@@ -169,22 +172,13 @@ def page_made_appearances(document, page):
 
 def main():
     folder = sys.argv[1]
-    with open(os.path.join(folder, "MANIFEST.tsv"), newline="") as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    for row in rows:
+    for row in manifest_rows(folder):
         path = row["path"]
         full = os.path.join(folder, path)
         lines = []
         try:
             document = fitz.open(full)
-            used = ""
-            if document.needs_pass:
-                for password in (row["owner_password"], row["user_password"]):
-                    if password not in ("", "?") and document.authenticate(password):
-                        used = password
-                        break
-                else:
-                    document.authenticate("")
+            used = authenticate(document, row)
             pages = []
             for page in document:
                 n = page.number + 1

@@ -117,7 +117,8 @@ const Oracle& oracle() {
     const test::OracleRows run = test::cachedOracleRows(
         test::sourceDir() / "tests/pdf/corpus/corpus_fonts_oracle.py",
         test::shellQuote(test::corpusDir().string()), "corpus_fonts_oracle.tsv",
-        "/usr/bin/python3 -c 'import fitz'", {test::corpusDir() / "MANIFEST.tsv"});
+        "/usr/bin/python3 -c 'import fitz'",
+        {test::corpusDir() / "MANIFEST.tsv", test::sourceDir() / "tests/support/corpus_files.py"});
     out.error = run.error;
     for (const auto& row : run.rows) {
       if (row.size() == 2) {

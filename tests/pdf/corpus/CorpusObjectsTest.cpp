@@ -24,18 +24,14 @@ void PrintTo(const ObjectsCase& c, std::ostream* out) {
   *out << c.path;
 }
 
-std::optional<std::string> known(const std::string& password) {
-  return password == "?" || password.empty() ? std::nullopt : std::optional<std::string>(password);
-}
-
 std::vector<ObjectsCase> objectsCases() {
   std::vector<ObjectsCase> cases;
-  for (auto& row : test::manifestRows()) {
+  for (auto& row : test::readCorpusManifestRows()) {
     if (row["objstm"] != "yes" && row["encryption"] == "none") {
       continue;
     }
     ObjectsCase c{row["path"], "", row["owner_password"], row["user_password"]};
-    c.password = known(c.owner).value_or(known(c.user).value_or(""));
+    c.password = test::knownPassword(c.owner).value_or(test::knownPassword(c.user).value_or(""));
     cases.push_back(c);
   }
   return cases;
@@ -95,7 +91,7 @@ TEST_P(CorpusObjects, EqualQpdfShowObject) {
   const std::string path = (test::corpusDir() / c.path).string();
   const std::string qpdf =
       "qpdf --password=" + test::shellQuote(c.password) + " " + test::shellQuote(path) + " ";
-  CPDFDocument doc(path, known(c.owner), known(c.user));
+  CPDFDocument doc(path, test::knownPassword(c.owner), test::knownPassword(c.user));
   ASSERT_TRUE(doc.ok());
   CPDFCrossRef& xref = *doc.getXRef();
   int compared = 0;

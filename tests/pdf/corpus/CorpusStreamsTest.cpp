@@ -4,24 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "pdf/core/CPDFObject.h"
-#include "pdf/core/FileRangeStream.h"
-#include "pdf/filters/FilterFactory.h"
+#include "tests/pdf/filterchain/FilterChainOf.h"
 #include "tests/support/OracleCache.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextFields.h"
 
 namespace qv::test {
 namespace {
 
 struct CorpusStream {
   std::string id;
-  std::string where;  // file and object, for messages
-  std::vector<std::string> filters;
-  std::vector<std::string> params;  // per stage: Key=Value;Key=Value
+  std::string where;    // file and object, for messages
+  std::string filters;  // comma-separated
+  std::string params;   // per stage Key=Value;Key=Value, stages separated by '|'
 };
 
 class CorpusStreams : public ::testing::Test {
@@ -40,35 +38,14 @@ class CorpusStreams : public ::testing::Test {
       error_ = "corpus_streams.py failed with status " + std::to_string(status);
       return;
     }
-    std::ifstream index(scratch_->path() / "index.tsv");
-    std::string line;
-    while (std::getline(index, line)) {
-      std::vector<std::string> cols;
-      std::stringstream ss(line);
-      std::string col;
-      while (std::getline(ss, col, '\t')) {
-        cols.push_back(col);
-      }
-      while (cols.size() < 5) {
-        cols.push_back("");
-      }
-      CorpusStream s{cols[0], cols[1] + " " + cols[2], split(cols[3], ','), split(cols[4], '|')};
-      streams_.push_back(s);
+    for (std::vector<std::string> cols : readTabSeparated(scratch_->path() / "index.tsv")) {
+      cols.resize(std::max<size_t>(cols.size(), 5));
+      streams_.push_back({cols[0], cols[1] + " " + cols[2], cols[3], cols[4]});
     }
   }
   static void TearDownTestSuite() {
     delete scratch_;
     scratch_ = nullptr;
-  }
-
-  static std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::stringstream ss(text);
-    std::string part;
-    while (std::getline(ss, part, sep)) {
-      out.push_back(part);
-    }
-    return out;
   }
 
   static std::optional<std::string> oracle(const CorpusStream& s, const char* ext) {
@@ -81,29 +58,7 @@ class CorpusStreams : public ::testing::Test {
 
   // Our chain over the raw bytes, built from the stream's Filter and DecodeParms.
   static std::string decode(const CorpusStream& s) {
-    CPDFObject filters = CPDFObject::makeArray(nullptr);
-    CPDFObject params = CPDFObject::makeArray(nullptr);
-    for (size_t i = 0; i < s.filters.size(); ++i) {
-      filters.getArray()->add(CPDFObject::makeName(s.filters[i]));
-      CPDFObject stage = CPDFObject::makeDict(nullptr);
-      if (i < s.params.size()) {
-        for (const std::string& pair : split(s.params[i], ';')) {
-          size_t eq = pair.find('=');
-          stage.getDict()->add(pair.substr(0, eq),
-                               CPDFObject::makeInt(std::atoi(pair.c_str() + eq + 1)));
-        }
-      }
-      params.getArray()->add(std::move(stage));
-    }
-    CPDFObject dict = CPDFObject::makeDict(nullptr);
-    dict.getDict()->add("Filter", std::move(filters));
-    dict.getDict()->add("DecodeParms", std::move(params));
-    FilterFactory factory;
-    auto stream = factory.makeFilterChain(makeMemoryStream(*oracle(s, ".raw")), *dict.getDict());
-    stream->reset();
-    std::string out = stream->readAll(size_t{1} << 30);
-    stream->close();
-    return out;
+    return decodeByFilterChain(*oracle(s, ".raw"), s.filters, s.params);
   }
 
   static ScratchDir* scratch_;

@@ -140,7 +140,7 @@ void expectSame(const Reading& variant, const Reading& source) {
 
 std::vector<std::string> sources() {
   std::vector<std::string> out;
-  for (auto& row : test::manifestRows()) {
+  for (auto& row : test::readCorpusManifestRows()) {
     std::error_code ec;
     if (row["xref"] == "table" && row["encryption"] == "none" && row["damaged"].empty() &&
         fs::file_size(test::corpusDir() / row["path"], ec) <= kMaxSourceBytes) {

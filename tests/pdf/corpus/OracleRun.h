@@ -1,22 +1,21 @@
 #pragma once
 
-// Helpers of the corpus tests that ask qpdf: running a command and capturing its output, the
-// manifest's rows, and comparing engine values as parsed objects.
+// Helpers of the corpus tests that ask qpdf: running a command and capturing its output, and
+// comparing engine values as parsed objects.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pdf/core/CPDFLexer.h"
 #include "pdf/core/CPDFParser.h"
 #include "pdf/core/FileRangeStream.h"
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/OracleCache.h"  // shellQuote
 #include "tests/support/TestPaths.h"
 
@@ -53,32 +52,6 @@ inline bool qpdfSucceeded(const CommandResult& r) {
 inline void requireQpdf() {
   const CommandResult r = runCommand("qpdf --version 2>/dev/null");
   ASSERT_EQ(r.status, 0) << "qpdf, the reference tool of this test, is missing";
-}
-
-// The manifest's rows as column name -> value.
-inline std::vector<std::map<std::string, std::string>> manifestRows() {
-  std::vector<std::map<std::string, std::string>> rows;
-  std::ifstream in(corpusDir() / "MANIFEST.tsv");
-  std::string line;
-  std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    std::string field;
-    while (std::getline(split, field, '\t')) {
-      fields.push_back(field);
-    }
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (size_t i = 0; i < header.size(); ++i) {
-      row[header[i]] = i < fields.size() ? fields[i] : std::string();
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 // One object parsed from PDF syntax, without a table.

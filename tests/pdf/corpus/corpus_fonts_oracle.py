@@ -7,27 +7,23 @@ resource name, BaseFont, font dictionary Subtype, and the extension PyMuPDF give
 embedded font program ("n/a" when none). Each file also gives one line path, "OPEN", or
 path, "ERROR" when PyMuPDF cannot open or decrypt it.
 """
-import csv
 import os
 import sys
 
 import fitz
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from corpus_files import authenticate, manifest_rows  # noqa: E402
+
 
 def main():
     folder = sys.argv[1]
-    with open(os.path.join(folder, "MANIFEST.tsv"), newline="") as f:
-        rows = list(csv.DictReader(f, delimiter="\t"))
-    for row in rows:
+    for row in manifest_rows(folder):
         path = row["path"]
         try:
             document = fitz.open(os.path.join(folder, path))
-            if document.needs_pass:
-                for password in (row["owner_password"], row["user_password"]):
-                    if password not in ("", "?") and document.authenticate(password):
-                        break
-                else:
-                    document.authenticate("")
+            authenticate(document, row)
             lines = ["%s\tOPEN\n" % path]
             for page in document:
                 for xref, ext, kind, basefont, tag, encoding, referencer in page.get_fonts(

@@ -138,7 +138,9 @@ std::vector<HandMadeCase> handMadeCases() {
 }
 
 // Test logs name a case by its name rather than by its bytes.
-void PrintTo(const HandMadeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandMadeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InflaterHandMade : public ::testing::TestWithParam<HandMadeCase> {};
 
@@ -195,7 +197,17 @@ std::vector<RoundTrip> roundTrips() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Zlib, InflaterRoundTrip, ::testing::ValuesIn(roundTrips()));
+// Named by the index and what zlib was given, e.g. "7_Size0_Kind0_Level6_Strategy1_Window15"
+// (level 6 with the default strategy comes twice, from the level and the strategy lists).
+INSTANTIATE_TEST_SUITE_P(Zlib, InflaterRoundTrip, ::testing::ValuesIn(roundTrips()),
+                         [](const auto& info) {
+                           const RoundTrip& p = info.param;
+                           return std::to_string(info.index) + "_Size" + std::to_string(p.size) +
+                                  "_Kind" + std::to_string(p.kind) + "_Level" +
+                                  std::to_string(p.level) + "_Strategy" +
+                                  std::to_string(p.strategy) + "_Window" +
+                                  std::to_string(p.windowBits);
+                         });
 
 // Reading in odd-sized pieces resumes mid-match and mid-block correctly, and a reset
 // decodes the same bytes again.

@@ -83,7 +83,12 @@ TEST_P(LzwRoundTrip, MatchesOriginal) {
 INSTANTIATE_TEST_SUITE_P(Data, LzwRoundTrip,
                          ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1, 2),
                                             ::testing::Values(size_t{1}, size_t{600},
-                                                              size_t{100000})));
+                                                              size_t{100000})),
+                         [](const auto& info) {
+                           return "EarlyChange" + std::to_string(std::get<0>(info.param)) +
+                                  "_Kind" + std::to_string(std::get<1>(info.param)) + "_Size" +
+                                  std::to_string(std::get<2>(info.param));
+                         });
 
 // With EarlyChange 0 the codes widen to 10 bits one code later than with 1: data encoded
 // for one setting does not decode under the other once the table passes 511 entries.
