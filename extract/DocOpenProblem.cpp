@@ -54,8 +54,8 @@ DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
     case EncryptionFailure::Unsupported:
       return {DocOpenProblem::UnsupportedEncryption, document.failureReason()};
     case EncryptionFailure::WrongPassword: {
-      const bool passwordGiven = (ownerPassword && !ownerPassword->empty()) ||
-                                 (userPassword && !userPassword->empty());
+      const bool passwordGiven =
+          (ownerPassword && !ownerPassword->empty()) || (userPassword && !userPassword->empty());
       return {passwordGiven ? DocOpenProblem::WrongPassword : DocOpenProblem::NeedsPassword, {}};
     }
   }
@@ -80,9 +80,9 @@ std::string DocOpenProblemText(const DocOpenDiagnosis& diagnosis) {
       return "encrypted with a method this build does not read" +
              (diagnosis.detail.empty() ? "" : " (" + diagnosis.detail + ")");
     case DocOpenProblem::TooLarge:
-      return "too large to read: " +
-             (diagnosis.detail.empty() ? std::string("it needs more memory than allowed")
-                                       : diagnosis.detail);
+      return "too large to read: " + (diagnosis.detail.empty()
+                                          ? std::string("it needs more memory than allowed")
+                                          : diagnosis.detail);
   }
   return {};
 }

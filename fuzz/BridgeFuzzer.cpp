@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (qv::DocBridgeHandlePtr handle =
-          qv::DocBridgeOpen(name, std::nullopt, std::nullopt, 72)) {
+  if (qv::DocBridgeHandlePtr handle = qv::DocBridgeOpen(name, std::nullopt, std::nullopt, 72)) {
     const int pages = qv::DocBridgePageCount(handle.get());
     for (int page = 1; page <= pages && page <= kMaxPages; ++page) {
       auto record = qv::DocBridgeGetPage(handle.get(), page);

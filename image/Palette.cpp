@@ -42,7 +42,8 @@ std::array<PaletteEntry, 256> makeStandardPalette() {
       }
     }
   }
-  for (int level : {8, 17, 25, 34, 42, 68, 76, 85, 93, 119, 136, 144, 170, 178, 187, 221, 238, 246}) {
+  for (int level :
+       {8, 17, 25, 34, 42, 68, 76, 85, 93, 119, 136, 144, 170, 178, 187, 221, 238, 246}) {
     p[i++] = rgb(level, level, level);
   }
   const PaletteEntry tail[] = {rgb(160, 160, 164), rgb(128, 128, 128), rgb(255, 0, 0),

@@ -2,8 +2,8 @@
 
 // Builds the decoding filters named by a stream dictionary: the one place that knows every
 // filter name and its abbreviation (as inline images use them). Unknown names give an
-// EmptyStream after a report, so one bad stream never fails the whole document. Chains are capped at kMaxFilterChainLength filters.
-// Stateless; one instance may serve every document.
+// EmptyStream after a report, so one bad stream never fails the whole document. Chains are capped
+// at kMaxFilterChainLength filters. Stateless; one instance may serve every document.
 
 #include <memory>
 #include <string_view>

@@ -13,8 +13,8 @@
 
 namespace qv {
 
-std::unique_ptr<CPDFFont> CPDFFont::makeFont(CPDFFontContext& context, std::string tag,
-                                             CPDFRef ref, const CPDFDict& dict) {
+std::unique_ptr<CPDFFont> CPDFFont::makeFont(CPDFFontContext& context, std::string tag, CPDFRef ref,
+                                             const CPDFDict& dict) {
   std::optional<std::string> name = dict.lookupName("BaseFont");
   CPDFObject subtype = dict.lookup("Subtype");
   CPDFFontKind kind = CPDFFontKind::kUnknown;
@@ -156,8 +156,7 @@ std::optional<std::string> CPDFFont::readFontProgram(CPDFFontContext& context) {
   if (embeddedRef_.num < 0) {
     return std::nullopt;
   }
-  CPDFObject stream =
-      CPDFObject::makeRef(embeddedRef_.num, embeddedRef_.gen).resolve(context.xref);
+  CPDFObject stream = CPDFObject::makeRef(embeddedRef_.num, embeddedRef_.gen).resolve(context.xref);
   if (!stream.isStream()) {
     reportError(-1, "Embedded font file is not a stream");
     embeddedRef_ = {-1, -1};

@@ -64,8 +64,8 @@ class CPDFFont {
 
   // Builds the font of `dict`; check isOk(). `ref` is the dictionary's reference, or the
   // entry's index and 999999 for a font given directly.
-  static std::unique_ptr<CPDFFont> makeFont(CPDFFontContext& context, std::string tag,
-                                            CPDFRef ref, const CPDFDict& dict);
+  static std::unique_ptr<CPDFFont> makeFont(CPDFFontContext& context, std::string tag, CPDFRef ref,
+                                            const CPDFDict& dict);
 
   virtual bool isCIDFont() const = 0;
   // Decodes the character at the start of `bytes` (not empty) into `out`; returns the bytes

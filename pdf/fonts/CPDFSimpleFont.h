@@ -31,8 +31,7 @@ class CPDFSimpleFont : public CPDFFont {
   const RefPtr<CPDFToUnicode>& toUnicode() const { return toUnicode_; }
 
  private:
-  CPDFSimpleFont(std::string tag, CPDFRef ref, std::optional<std::string> name,
-                 CPDFFontKind kind)
+  CPDFSimpleFont(std::string tag, CPDFRef ref, std::optional<std::string> name, CPDFFontKind kind)
       : CPDFFont(std::move(tag), ref, std::move(name), kind) {}
 
   void buildUnicodeMap(CPDFFontContext& context, const CPDFDict& dict);

@@ -18,10 +18,18 @@ std::filesystem::path fromEnv(const char* name, const std::filesystem::path& fal
 
 }  // namespace
 
-std::filesystem::path sourceDir() { return fromEnv("QV_SOURCE_DIR", QV_SOURCE_DIR_DEFAULT); }
-std::filesystem::path binDir() { return fromEnv("QV_BIN_DIR", QV_BIN_DIR_DEFAULT); }
-std::filesystem::path corpusDir() { return fromEnv("QV_CORPUS_DIR", sourceDir() / "tests" / "corpus"); }
-std::filesystem::path fixturesDir() { return sourceDir() / "tests" / "fixtures"; }
+std::filesystem::path sourceDir() {
+  return fromEnv("QV_SOURCE_DIR", QV_SOURCE_DIR_DEFAULT);
+}
+std::filesystem::path binDir() {
+  return fromEnv("QV_BIN_DIR", QV_BIN_DIR_DEFAULT);
+}
+std::filesystem::path corpusDir() {
+  return fromEnv("QV_CORPUS_DIR", sourceDir() / "tests" / "corpus");
+}
+std::filesystem::path fixturesDir() {
+  return sourceDir() / "tests" / "fixtures";
+}
 
 ScratchDir::ScratchDir(const std::string& tag) {
   std::random_device rd;

@@ -15,7 +15,7 @@ std::filesystem::path fixturesDir();
 
 // A fresh, empty folder under the system's temporary folder, removed when the object dies.
 class ScratchDir {
-public:
+ public:
   explicit ScratchDir(const std::string& tag = "qv-test");
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
@@ -24,7 +24,7 @@ public:
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
