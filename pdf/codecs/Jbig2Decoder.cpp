@@ -281,7 +281,8 @@ bool Jbig2Decoder::pageInfo(std::span<const uint8_t> body) {
 }
 
 bool Jbig2Decoder::readRegion(std::span<const uint8_t>& body, Region& r) {
-  if (body.size() < 17) {
+  // The region information and at least the first byte of the region's own flags.
+  if (body.size() < 18) {
     report_("JBIG2 region segment is too short");
     return false;
   }
@@ -328,10 +329,6 @@ bool Jbig2Decoder::genericRegion(const Jbig2SegmentHeader& h, std::span<const ui
   if (!readRegion(body, r)) {
     return false;
   }
-  if (body.empty()) {
-    report_("JBIG2 segment %u: region segment too short", h.number);
-    return false;
-  }
   const uint8_t flags = body[0];
   const bool mmr = flags & 1;
   Jbig2GenericParams p;
@@ -373,10 +370,6 @@ bool Jbig2Decoder::genericRegion(const Jbig2SegmentHeader& h, std::span<const ui
 bool Jbig2Decoder::refineRegion(const Jbig2SegmentHeader& h, std::span<const uint8_t> body) {
   Region r;
   if (!readRegion(body, r)) {
-    return false;
-  }
-  if (body.empty()) {
-    report_("JBIG2 segment %u: region segment too short", h.number);
     return false;
   }
   Jbig2RefineParams p;
@@ -440,20 +433,28 @@ std::vector<const Jbig2HuffmanTable*> Jbig2Decoder::referredTables(
   return out;
 }
 
-bool Jbig2Decoder::symbolDict(const Jbig2SegmentHeader& h, std::span<const uint8_t> body) {
-  std::vector<Jbig2Symbol> inputs;
-  const Jbig2SymbolDict* last = nullptr;
+bool Jbig2Decoder::referredSymbols(const Jbig2SegmentHeader& h, std::vector<Jbig2Symbol>& symbols,
+                                   const Jbig2SymbolDict*& last) const {
   for (uint32_t n : h.referred) {
     auto it = dicts_.find(n);
     if (it == dicts_.end()) {
       continue;
     }
-    if (inputs.size() + it->second.exported.size() > kMaxJbig2Symbols) {
-      report_("JBIG2 segment %u: more than %u input symbols", h.number, kMaxJbig2Symbols);
+    if (symbols.size() + it->second.exported.size() > kMaxJbig2Symbols) {
+      report_("JBIG2 segment %u: more than %u symbols", h.number, kMaxJbig2Symbols);
       return false;
     }
-    inputs.insert(inputs.end(), it->second.exported.begin(), it->second.exported.end());
+    symbols.insert(symbols.end(), it->second.exported.begin(), it->second.exported.end());
     last = &it->second;
+  }
+  return true;
+}
+
+bool Jbig2Decoder::symbolDict(const Jbig2SegmentHeader& h, std::span<const uint8_t> body) {
+  std::vector<Jbig2Symbol> inputs;
+  const Jbig2SymbolDict* last = nullptr;
+  if (!referredSymbols(h, inputs, last)) {
+    return false;
   }
   Jbig2SymbolDict dict;
   const bool ok = jbig2DecodeSymbols(body, inputs, referredTables(h), last, budget_, report_, dict);

@@ -69,6 +69,10 @@ class Jbig2Decoder {
   bool refineRegion(const Jbig2SegmentHeader& h, std::span<const uint8_t> body);
   bool textRegion(const Jbig2SegmentHeader& h, std::span<const uint8_t> body);
   bool symbolDict(const Jbig2SegmentHeader& h, std::span<const uint8_t> body);
+  // Appends the symbols exported by the dictionaries the segment refers to, in order, and
+  // names the last such dictionary; false (reported) past kMaxJbig2Symbols.
+  bool referredSymbols(const Jbig2SegmentHeader& h, std::vector<Jbig2Symbol>& symbols,
+                       const Jbig2SymbolDict*& last) const;
   // Puts a decoded region on the page, or keeps it for a later refinement.
   void place(const Jbig2SegmentHeader& h, const Region& r, std::unique_ptr<Jbig2Bitmap> bm);
   bool makePageFit(const Region& r);

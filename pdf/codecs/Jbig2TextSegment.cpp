@@ -57,16 +57,9 @@ bool Jbig2Decoder::textRegion(const Jbig2SegmentHeader& h, std::span<const uint8
                 uint32_t(body[pos + 2]) << 8 | body[pos + 3];
   pos += 4;
   std::vector<Jbig2Symbol> symbols;
-  for (uint32_t n : h.referred) {
-    auto it = dicts_.find(n);
-    if (it == dicts_.end()) {
-      continue;
-    }
-    if (symbols.size() + it->second.exported.size() > kMaxJbig2Symbols) {
-      report_("JBIG2 segment %u: more than %u symbols", h.number, kMaxJbig2Symbols);
-      return false;
-    }
-    symbols.insert(symbols.end(), it->second.exported.begin(), it->second.exported.end());
+  const Jbig2SymbolDict* last = nullptr;
+  if (!referredSymbols(h, symbols, last)) {
+    return false;
   }
   p.symbols = &symbols;
   p.symbolCodeLength = jbig2CodeLength(uint32_t(symbols.size()));

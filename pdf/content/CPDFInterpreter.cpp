@@ -20,10 +20,18 @@ CPDFInterpreter::CPDFInterpreter(CPDFContentContext& context, CPDFOutputDevice& 
   baseMatrix_ = state_->ctm();
   if (crop) {
     addRectangle(cropBox.x1, cropBox.y1, cropBox.x2, cropBox.y2);
-    state_->intersectClip();
-    out_.clipToPath(*state_);
-    state_->clearPath();
+    clipToCurrentPath(false);
   }
+}
+
+void CPDFInterpreter::clipToCurrentPath(bool evenOdd) {
+  state_->intersectClip();
+  if (evenOdd) {
+    out_.eoClipToPath(*state_);
+  } else {
+    out_.clipToPath(*state_);
+  }
+  state_->clearPath();
 }
 
 CPDFInterpreter::~CPDFInterpreter() {

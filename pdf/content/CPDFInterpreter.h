@@ -185,6 +185,9 @@ class CPDFInterpreter {
   // shading's space: clips to its BBox, paints its Background over the clip first when
   // `background` (pattern fills do, "sh" does not), then its polygons.
   void paintShadingInState(const CPDFShading& shading, bool background);
+  // Intersects the clip with the current path (even-odd or nonzero), tells the device, and
+  // clears the path.
+  void clipToCurrentPath(bool evenOdd);
   void fillWithTilingPattern(bool evenOdd);
   void fillWithShadingPattern(bool evenOdd);
   // Strokes and text are not clipped to: with a shading pattern as their colour they are

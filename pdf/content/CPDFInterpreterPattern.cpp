@@ -63,9 +63,7 @@ void CPDFInterpreter::paintShadingInState(const CPDFShading& shading, bool backg
   if (shading.hasBBox()) {
     state_->clearPath();
     addRectangle(shading.xMin(), shading.yMin(), shading.xMax(), shading.yMax());
-    state_->intersectClip();
-    out_.clipToPath(*state_);
-    state_->clearPath();
+    clipToCurrentPath(false);
   }
   state_->setFillPattern(nullptr);
   state_->setFillColorSpace(shading.colorSpace().copy());
@@ -107,13 +105,7 @@ void CPDFInterpreter::fillWithShadingPattern(bool evenOdd) {
   const CPDFMatrix patternToDevice = pattern->matrix().followedBy(baseMatrix_);
   out_.saveState(*state_);
   state_ = CPDFGraphicsState::save(std::move(state_));
-  state_->intersectClip();
-  if (evenOdd) {
-    out_.eoClipToPath(*state_);
-  } else {
-    out_.clipToPath(*state_);
-  }
-  state_->clearPath();
+  clipToCurrentPath(evenOdd);
   const CPDFMatrix toPattern = state_->ctm().inverse().followedBy(patternToDevice);
   state_->setCTM(patternToDevice);
   out_.ctmChanged(*state_, toPattern);
@@ -196,13 +188,7 @@ void CPDFInterpreter::fillWithTilingPattern(bool evenOdd) {
   state_->setFillColorSpace(std::move(cellSpace));
   state_->setFillPattern(nullptr);
   out_.fillColorChanged(*state_);
-  state_->intersectClip();
-  if (evenOdd) {
-    out_.eoClipToPath(*state_);
-  } else {
-    out_.clipToPath(*state_);
-  }
-  state_->clearPath();
+  clipToCurrentPath(evenOdd);
 
   double xMin, yMin, xMax, yMax;
   clipBoxInUserSpace(*state_, patternToDevice.inverse(), xMin, yMin, xMax, yMax);

@@ -22,6 +22,7 @@
 // CPDFCrossRefRebuild.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,8 @@ class CPDFCrossRef final : public CPDFObjectResolver {
 
   // The rebuild scan (CPDFCrossRefRebuild.cpp).
   bool rebuild();
+  // Calls onLine with each line of the whole file (cut at kRebuildLineSize) and its position.
+  void forEachLine(const std::function<void(const char*, int64_t)>& onLine);
   // Fills streamEnds_ from one pass over the file's lines, keeping the stream's position.
   void scanStreamEnds();
   // The first of streamEnds_ at or after pos, or -1.

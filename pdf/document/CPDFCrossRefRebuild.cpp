@@ -4,6 +4,7 @@
 // added to the table.
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "pdf/core/CPDFDict.h"
@@ -79,6 +80,18 @@ int32_t CPDFCrossRef::scanObjectLine(const char* line, int64_t pos) {
   return static_cast<int32_t>(num);
 }
 
+void CPDFCrossRef::forEachLine(const std::function<void(const char*, int64_t)>& onLine) {
+  str_.reset();
+  char line[kRebuildLineSize];
+  while (true) {
+    const int64_t pos = str_.getPos();
+    if (!str_.readLine(line, sizeof line)) {
+      break;
+    }
+    onLine(line, pos);
+  }
+}
+
 bool CPDFCrossRef::rebuild() {
   reportError(0, "PDF file is damaged - attempting to reconstruct xref table...");
   rebuilt_ = true;
@@ -90,13 +103,7 @@ bool CPDFCrossRef::rebuild() {
   std::vector<int32_t> candidates;
   int32_t currentObject = -1;
 
-  str_.reset();
-  char line[kRebuildLineSize];
-  while (true) {
-    const int64_t pos = str_.getPos();
-    if (!str_.readLine(line, sizeof line)) {
-      break;
-    }
+  forEachLine([&](const char* line, int64_t pos) {
     if (std::strncmp(line, "trailer", 7) == 0) {
       CPDFObject trailer = parseTrailerAt(pos + 7);
       if (trailer.isDict()) {
@@ -127,7 +134,7 @@ bool CPDFCrossRef::rebuild() {
         (candidates.empty() || candidates.back() != currentObject)) {
       candidates.push_back(currentObject);
     }
-  }
+  });
   if (!haveRoot) {
     for (int32_t num : candidates) {
       const XRefEntry* e = entry(num);
@@ -236,17 +243,11 @@ void CPDFCrossRef::scanStreamEnds() {
   streamEndsScanned_ = true;
   streamEnds_.clear();
   const int64_t saved = str_.getPos();
-  str_.reset();
-  char line[kRebuildLineSize];
-  while (true) {
-    const int64_t pos = str_.getPos();
-    if (!str_.readLine(line, sizeof line)) {
-      break;
-    }
+  forEachLine([this](const char* line, int64_t pos) {
     if (std::strncmp(line, "endstream", 9) == 0) {
       streamEnds_.push_back(pos);
     }
-  }
+  });
   str_.setPos(saved);
 }
 
