@@ -249,7 +249,7 @@ constexpr std::string_view kClosingScript =
 
 }  // namespace
 
-void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
+FileStatus WriteNavigationPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
                          const std::string& /*documentName*/, int firstPage, int lastPage) {
   static constexpr const char* kAlign[] = {"left", "right", "center"};
   const int align =
@@ -275,7 +275,7 @@ void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::p
   text += "\">\n";
   text += toolBar();
   text += kClosingScript;
-  WriteSiteFile(outputFolder / "pg_nav.htm", text);
+  return WriteSiteFile(outputFolder / "pg_nav.htm", text);
 }
 
 }  // namespace qv
