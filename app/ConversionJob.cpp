@@ -46,7 +46,7 @@ fs::path pageImagePath(const fs::path& pageFile, int32_t imagesFormat) {
   static constexpr const char* kExtensions[] = {".png", ".jpg", ".bmp", ".gif"};
   fs::path image = pageFile;
   image.replace_extension(imagesFormat >= 0 && imagesFormat <= 3 ? kExtensions[imagesFormat]
-                                                                  : kExtensions[0]);
+                                                                 : kExtensions[0]);
   return image;
 }
 
@@ -236,8 +236,8 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
   return DocumentEnd::Converted;
 }
 
-FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNames& names,
-                                      int page, int first) {
+FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNames& names, int page,
+                                      int first) {
   std::unique_ptr<PDFPageRecord> record = document.page(page);
   if (!record) {
     return FileStatus::done();  // a page that cannot be extracted gets no page file
@@ -249,9 +249,9 @@ FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNam
     imagePath = document.paintPage(*record, pageFile, pageImageOptions(options_));
     if (imagePath.empty()) {
       const int error = errno;
-      return FileStatus::failed(pageImagePath(pageFile, options_.imagesFormat),
-                                error != 0 ? std::strerror(error)
-                                           : std::string("the page image could not be made"));
+      return FileStatus::failed(
+          pageImagePath(pageFile, options_.imagesFormat),
+          error != 0 ? std::strerror(error) : std::string("the page image could not be made"));
     }
   }
   // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).

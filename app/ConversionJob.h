@@ -96,8 +96,7 @@ class ConversionJob {
   DocumentEnd convertDocument(const JobFile& file, SourceDocument& document,
                               const JobFileNames& names, JobResult& result);
   // Converts one page; the status of the first file of it that could not be written.
-  FileStatus convertPage(SourceDocument& document, const JobFileNames& names, int page,
-                         int first);
+  FileStatus convertPage(SourceDocument& document, const JobFileNames& names, int page, int first);
   FileStatus copyNavigationImages(const std::filesystem::path& imagesFolder);
   void removeSingleDocumentLeftovers(const std::filesystem::path& outputFolder);
   void endBatch(const std::string& caption);

@@ -52,8 +52,7 @@ class DocumentSource {
   // needed or wrong, ...).
   virtual OpenedDocument open(const std::filesystem::path& file,
                               const std::optional<std::string>& ownerPassword,
-                              const std::optional<std::string>& userPassword,
-                              int resolution) = 0;
+                              const std::optional<std::string>& userPassword, int resolution) = 0;
 };
 
 }  // namespace qv

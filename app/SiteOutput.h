@@ -42,8 +42,7 @@ class SiteOutput {
   // (imagePath; empty: none). Pages of one document come in order after its side pages; a
   // new document starts with writeFramesetPage. links may be null.
   virtual FileStatus writePage(const ConvertOptions& options, const PDFPageRecord& record,
-                               const PDFLinkAreaList* links,
-                               const std::filesystem::path& pageFile,
+                               const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
                                const std::filesystem::path& imagePath, int firstPage) = 0;
 
   // The batch has ended (every end path).

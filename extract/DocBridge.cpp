@@ -46,8 +46,8 @@ DocBridgeOpenResult DocBridgeOpen(const std::filesystem::path& file,
   try {
     DocBridgeHandlePtr handle(new DocBridgeHandle);
     handle->resolution = resolution;
-    handle->config = std::make_unique<CPDFConfig>(
-        "config.lst", CPDFConfigLocations::fromProcess(dataDirectory));
+    handle->config =
+        std::make_unique<CPDFConfig>("config.lst", CPDFConfigLocations::fromProcess(dataDirectory));
     // An empty password and a missing one are the same: none reaches the engine.
     const auto nonEmpty = [](const std::optional<std::string>& p) {
       return p && !p->empty() ? p : std::nullopt;

@@ -24,8 +24,8 @@ double finite(double value) {
 
 PDFPageTarget pageTarget(const CPDFLinkDest& dest, const CPDFCatalog& catalog) {
   PDFDestPosition position;
-  position.fit = static_cast<PDFDestPosition::Fit>(std::clamp(static_cast<int32_t>(dest.kind()), 0,
-                                                              7));
+  position.fit =
+      static_cast<PDFDestPosition::Fit>(std::clamp(static_cast<int32_t>(dest.kind()), 0, 7));
   position.left = finite(dest.left());
   position.top = finite(dest.top());
   position.right = finite(dest.right());

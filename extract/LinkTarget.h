@@ -24,7 +24,6 @@ int32_t DestinationPage(const CPDFLinkDest& dest, const CPDFCatalog& catalog);
 
 // The page and position of a Dest or D value: a destination array, a name or string of a
 // named destination, or a dictionary with a D array. None when it names no destination.
-std::optional<PDFPageTarget> DestinationTarget(const CPDFObject& value,
-                                               const CPDFCatalog& catalog);
+std::optional<PDFPageTarget> DestinationTarget(const CPDFObject& value, const CPDFCatalog& catalog);
 
 }  // namespace qv

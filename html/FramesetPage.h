@@ -16,7 +16,8 @@ namespace qv {
 
 // outputFolder is the document's output folder; documentName the PDF file's name without
 // its extension; firstPage..lastPage the converted range.
-FileStatus WriteFramesetPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                       const std::string& documentName, int firstPage, int lastPage);
+FileStatus WriteFramesetPage(const ConvertOptions& options,
+                             const std::filesystem::path& outputFolder,
+                             const std::string& documentName, int firstPage, int lastPage);
 
 }  // namespace qv

@@ -249,8 +249,9 @@ constexpr std::string_view kClosingScript =
 
 }  // namespace
 
-FileStatus WriteNavigationPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                         const std::string& /*documentName*/, int firstPage, int lastPage) {
+FileStatus WriteNavigationPage(const ConvertOptions& options,
+                               const std::filesystem::path& outputFolder,
+                               const std::string& /*documentName*/, int firstPage, int lastPage) {
   static constexpr const char* kAlign[] = {"left", "right", "center"};
   const int align =
       options.navigationAlign >= 0 && options.navigationAlign <= 2 ? options.navigationAlign : 0;

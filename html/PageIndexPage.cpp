@@ -77,8 +77,9 @@ constexpr std::string_view kScriptEnd =
 
 }  // namespace
 
-FileStatus WritePageIndexPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                        const std::string& /*documentName*/, int firstPage, int lastPage) {
+FileStatus WritePageIndexPage(const ConvertOptions& options,
+                              const std::filesystem::path& outputFolder,
+                              const std::string& /*documentName*/, int firstPage, int lastPage) {
   std::string text = "<html><head>";
   text += kCharsetMeta;
   text += "<title>Index Page</title>\n" + KeywordMetaText(options) +

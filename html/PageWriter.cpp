@@ -264,8 +264,7 @@ FileStatus WritePageFile(PageWriterState& state, const ConvertOptions& options,
   std::vector<std::pair<const PDFLinkArea*, std::string>> linkAddresses;
   if (options.ignoreImages == 1 && !imagePath.empty()) {
     const std::string imageName = EscapeHtmlAttribute(ToValidUtf8(imagePath.filename().string()));
-    const bool anyLink =
-        links != nullptr && std::any_of(links->begin(), links->end(), makesLink);
+    const bool anyLink = links != nullptr && std::any_of(links->begin(), links->end(), makesLink);
     if (!anyLink || state.singleDocument) {
       out += format(
           "<div style=\"position:absolute;top:%lld;left:0\"><img width=\"%d\" "

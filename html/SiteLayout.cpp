@@ -22,8 +22,7 @@ std::string PageFileStem(int64_t position) {
 
 std::filesystem::path PageFilePath(const std::filesystem::path& outputFolder, int pageNumber,
                                    int firstPage) {
-  return outputFolder /
-         (PageFileStem(int64_t{pageNumber} - firstPage + 1) + kPageFileExtension);
+  return outputFolder / (PageFileStem(int64_t{pageNumber} - firstPage + 1) + kPageFileExtension);
 }
 
 std::filesystem::path PageOutputFile(const ConvertOptions& options,

@@ -66,8 +66,8 @@ struct PDFNamedActionTarget {
   bool operator==(const PDFNamedActionTarget&) const = default;
 };
 
-using PDFLinkTarget = std::variant<PDFPageTarget, PDFUriTarget, PDFFileTarget, PDFLaunchTarget,
-                                   PDFNamedActionTarget>;
+using PDFLinkTarget =
+    std::variant<PDFPageTarget, PDFUriTarget, PDFFileTarget, PDFLaunchTarget, PDFNamedActionTarget>;
 
 struct PDFLinkArea {
   int32_t xMin = 0;

@@ -348,7 +348,7 @@ void CLeftView::startConvert() {
     }
   }
   source_ = std::make_unique<BridgeDocumentSource>(app_.appDirectory(), false,
-                                                    app_.options().legacyCodePage);
+                                                   app_.options().legacyCodePage);
   site_ = std::make_unique<HtmlSiteOutput>();
   observer_ = std::make_unique<QtJobObserver>(*this);
   JobSettings settings;

@@ -63,8 +63,8 @@ void QtJobObserver::fileFailed(const std::filesystem::path& file, const FileStat
   const std::string text =
       file.string() + ": cannot write " + status.path.string() + ": " + status.reason;
   const QString line = QString::fromStdString(text).toHtmlEscaped();
-  const QString box = QString::fromStdString("Create file error [" + status.path.string() +
-                                             "]: " + status.reason);
+  const QString box =
+      QString::fromStdString("Create file error [" + status.path.string() + "]: " + status.reason);
   QMetaObject::invokeMethod(
       view,
       [view, line, box] {

@@ -123,7 +123,8 @@ class FakeSite : public SiteOutput {
                        const fs::path& imagePath, int firstPage) override {
     log_.add("write " + pageFile.filename().string() + " page " +
              std::to_string(record.pageNumber) + " first " + std::to_string(firstPage) +
-             (links ? " links" : "") + (imagePath.empty() ? "" : " " + imagePath.filename().string()));
+             (links ? " links" : "") +
+             (imagePath.empty() ? "" : " " + imagePath.filename().string()));
     test::writeFile(pageFile, "page");
     return FileStatus::done();
   }

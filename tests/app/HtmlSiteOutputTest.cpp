@@ -39,10 +39,10 @@ TEST(HtmlSiteOutputTest, EveryDocumentStartsAFreshPageWriter) {
     ASSERT_TRUE(output.writeFramesetPage(options, folder, document, 2, 3).ok());
     const int32_t size = document[0] == 'a' ? 12 : 20;
     for (int page = 2; page <= 3; ++page) {
-      ASSERT_TRUE(output
-                      .writePage(options, pageWithGlyph(page, size), nullptr,
-                                 folder / "pg_0001.htm", {}, 2)
-                      .ok());
+      ASSERT_TRUE(
+          output
+              .writePage(options, pageWithGlyph(page, size), nullptr, folder / "pg_0001.htm", {}, 2)
+              .ok());
     }
   }
   const std::string second = test::readFile(dir / "b" / "index.htm");

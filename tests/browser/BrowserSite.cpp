@@ -48,7 +48,7 @@ void addText(qv::PDFPageRecord& record, int x, int y, const std::u16string& text
 }
 
 qv::PDFOutlineItem bookmark(const char* title, int page,
-                           std::vector<qv::PDFOutlineItem> children = {}) {
+                            std::vector<qv::PDFOutlineItem> children = {}) {
   qv::PDFOutlineItem item;
   item.title = title;
   item.destination = qv::PDFPageTarget{page, std::nullopt};

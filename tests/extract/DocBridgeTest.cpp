@@ -46,8 +46,7 @@ TEST(DocBridgeTest, PageCarriesItsOwnLinksAndRotation) {
       ">> << /Type /Annot /Subtype /Link /Rect [60 40 90 60] /Border [0 0 0] /A << /S /Launch "
       "/F (run.sh) >> >>] >>");
   DocBridgeHandlePtr handle =
-      DocBridgeOpen(pdf.write(dir / "links.pdf"), std::nullopt, std::nullopt, 72, {})
-          .handle;
+      DocBridgeOpen(pdf.write(dir / "links.pdf"), std::nullopt, std::nullopt, 72, {}).handle;
   ASSERT_NE(handle, nullptr);
   const auto first = DocBridgeGetPage(handle.get(), 1);
   const auto second = DocBridgeGetPage(handle.get(), 2);
@@ -61,9 +60,9 @@ TEST(DocBridgeTest, PageCarriesItsOwnLinksAndRotation) {
   xyz.top = 80;
   const std::vector<PDFLinkTarget> firstTargets = {PDFPageTarget{2, xyz},
                                                    PDFNamedActionTarget{"NextPage"}};
-  const std::vector<PDFLinkTarget> secondTargets = {
-      PDFUriTarget{"http://example.com/"}, PDFFileTarget{"other.pdf", true, 3},
-      PDFLaunchTarget{"run.sh"}};
+  const std::vector<PDFLinkTarget> secondTargets = {PDFUriTarget{"http://example.com/"},
+                                                    PDFFileTarget{"other.pdf", true, 3},
+                                                    PDFLaunchTarget{"run.sh"}};
   ASSERT_EQ(first->links.size(), firstTargets.size());
   ASSERT_EQ(second->links.size(), secondTargets.size());
   for (size_t i = 0; i < firstTargets.size(); ++i) {

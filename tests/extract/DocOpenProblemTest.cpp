@@ -84,8 +84,7 @@ TEST(DocOpenProblemTest, EncryptedCorpusFilesAskForTheirPassword) {
   ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3))
       << "qpdf is missing or rejects " << file;
   EXPECT_EQ(diagnose(file, {}, {}).problem, DocOpenProblem::NeedsPassword);
-  EXPECT_EQ(diagnose(file, {}, std::string("wrong")).problem,
-            DocOpenProblem::WrongPassword);
+  EXPECT_EQ(diagnose(file, {}, std::string("wrong")).problem, DocOpenProblem::WrongPassword);
   EXPECT_EQ(diagnose(file, {}, std::string("view")).problem, DocOpenProblem::None);
   EXPECT_EQ(diagnose(file, std::string("master"), {}).problem, DocOpenProblem::None);
 }

@@ -40,8 +40,7 @@ void dump(const std::vector<PDFOutlineItem>& items, int level, std::string& out)
 }
 
 std::string readOutline(const std::filesystem::path& file) {
-  DocBridgeHandlePtr handle =
-      DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
+  DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
   if (!handle) {
     return "not opened";
   }
@@ -121,8 +120,7 @@ TEST(OutlineExportTest, DestinationsCarryTheirPosition) {
   const auto pdf = writeOutline(dir, "<< /First 6 0 R /Last 7 0 R /Count 2 >>",
                                 {"<< /Title (A) /Next 7 0 R /Dest [4 0 R /XYZ 72 700 2] >>",
                                  "<< /Title (B) /Dest [3 0 R /FitH 500] >>"});
-  DocBridgeHandlePtr handle =
-      DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
+  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
   ASSERT_NE(handle, nullptr);
   const PDFOutline outline = DocBridgeGetOutline(handle.get());
   ASSERT_EQ(outline.size(), 2u);
@@ -146,12 +144,10 @@ TEST(OutlineExportTest, NestingIsBounded) {
   for (int i = 0; i < levels; ++i) {
     const int self = 6 + i;
     items.push_back("<< /Title (L" + std::to_string(i) + ")" +
-                    (i + 1 < levels ? " /First " + std::to_string(self + 1) + " 0 R" : "") +
-                    " >>");
+                    (i + 1 < levels ? " /First " + std::to_string(self + 1) + " 0 R" : "") + " >>");
   }
   const auto pdf = writeOutline(dir, "<< /First 6 0 R /Last 6 0 R >>", items);
-  DocBridgeHandlePtr handle =
-      DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
+  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
   ASSERT_NE(handle, nullptr);
   const PDFOutline outline = DocBridgeGetOutline(handle.get());
   int depth = 0;

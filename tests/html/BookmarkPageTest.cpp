@@ -30,7 +30,7 @@ std::string dataLines(const std::string& page) {
 TEST(BookmarkPageTest, LaysTheTreeOutDepthFirst) {
   struct Case {
     const char* name;
-    PDFOutlineItem second;  // after a titled top-level item
+    PDFOutlineItem second;              // after a titled top-level item
     std::vector<OutlineEntry> entries;  // from the second on
   };
   const Case cases[] = {
@@ -41,12 +41,15 @@ TEST(BookmarkPageTest, LaysTheTreeOutDepthFirst) {
       {"no destination leads to page 1", item("Nowhere", std::nullopt), {{0, "Nowhere", 1}}},
       {"a page not in the document", item("Broken", 0), {{0, "Broken", 0}}},
       {"an empty title is one blank", item("", 3), {{0, " ", 3}}},
-      {"no title string: top level, empty title", item(std::nullopt, 6, {item("Child", 8)}),
+      {"no title string: top level, empty title",
+       item(std::nullopt, 6, {item("Child", 8)}),
        {{0, "", 6}, {1, "Child", 8}}},
       {"no title and no destination: left out, its children kept",
        item(std::nullopt, std::nullopt, {item("Child", 8)}),
        {{0, "Child", 8}}},
-      {"escaped for HTML text", item("a \"q\" <b> & c", 3), {{0, "a &quot;q&quot; &lt;b&gt; &amp; c", 3}}},
+      {"escaped for HTML text",
+       item("a \"q\" <b> & c", 3),
+       {{0, "a &quot;q&quot; &lt;b&gt; &amp; c", 3}}},
       {"line breaks and tabs are blanks", item("cr\r\nlf\tx", 3), {{0, "cr  lf x", 3}}},
       {"a stray byte becomes UTF-8", item("bad \xFF byte", 3), {{0, "bad \xC3\xBF byte", 3}}},
       {"a zero byte is dropped", item(std::string("nul\0byte", 8), 3), {{0, "nulbyte", 3}}},
@@ -65,9 +68,8 @@ TEST(BookmarkPageTest, LaysTheTreeOutDepthFirst) {
 // A child of an item that is left out climbs to one level below the entry before it; depth
 // stops at 64 however deep the tree goes.
 TEST(BookmarkPageTest, DepthGrowsOneLevelAtATimeAndStops) {
-  const std::vector<OutlineEntry> climbed =
-      OutlineEntries({item(std::nullopt, std::nullopt, {item(std::nullopt, std::nullopt,
-                                                             {item("Deep", 2)})})});
+  const std::vector<OutlineEntry> climbed = OutlineEntries(
+      {item(std::nullopt, std::nullopt, {item(std::nullopt, std::nullopt, {item("Deep", 2)})})});
   ASSERT_EQ(climbed.size(), 1u);
   EXPECT_EQ(climbed[0].depth, 0);
 

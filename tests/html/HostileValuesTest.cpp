@@ -83,7 +83,10 @@ const std::map<std::string, std::function<void(Site&, const std::string&)>> kPla
     {"document name", [](Site& s, const std::string& v) { s.documentName = v; }},
     {"keywords", [](Site& s, const std::string& v) { s.options.keywords = v; }},
     {"link address", [](Site& s, const std::string& v) { s.linkTarget = PDFUriTarget{v}; }},
-    {"other file link", [](Site& s, const std::string& v) { s.linkTarget = PDFFileTarget{v, false, std::nullopt}; }},
+    {"other file link",
+     [](Site& s, const std::string& v) {
+       s.linkTarget = PDFFileTarget{v, false, std::nullopt};
+     }},
     {"bookmark title",
      [](Site& s, const std::string& v) {
        s.outline = {Site::item(v, 2)};

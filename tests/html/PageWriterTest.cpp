@@ -81,13 +81,14 @@ TEST(PageWriterTest, PageWithLinksMatchesGolden) {
   record.items.push_back(PDFPageItem::text(rotated));
   record.items.push_back(PDFPageItem::removeClip());
   // A viewer command (NextPage) makes no link in a page.
-  const PDFLinkAreaList links = {{10, 110, 20, 40, PDFPageTarget{7, std::nullopt}},
-                                 {10, 200, 50, 70, PDFUriTarget{"http://example.com/?a=1&b=2"}},
-                                 {10, 200, 80, 90, PDFUriTarget{"javascript:alert(1)"}},
-                                 {10, 200, 80, 90, PDFUriTarget{"java\x7Fscript:alert(1)"}},
-                                 {10, 200, 80, 90, PDFNamedActionTarget{"NextPage"}},
-                                 {10, 200, 80, 90, PDFFileTarget{"\tJaVa\x01script:alert(1)", false, std::nullopt}},
-                                 {10, 200, 80, 90, PDFFileTarget{"other.pdf", true, 2}}};
+  const PDFLinkAreaList links = {
+      {10, 110, 20, 40, PDFPageTarget{7, std::nullopt}},
+      {10, 200, 50, 70, PDFUriTarget{"http://example.com/?a=1&b=2"}},
+      {10, 200, 80, 90, PDFUriTarget{"javascript:alert(1)"}},
+      {10, 200, 80, 90, PDFUriTarget{"java\x7Fscript:alert(1)"}},
+      {10, 200, 80, 90, PDFNamedActionTarget{"NextPage"}},
+      {10, 200, 80, 90, PDFFileTarget{"\tJaVa\x01script:alert(1)", false, std::nullopt}},
+      {10, 200, 80, 90, PDFFileTarget{"other.pdf", true, 2}}};
   ASSERT_TRUE(
       WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 5)
           .ok());
@@ -240,8 +241,7 @@ TEST(PageWriterTest, ReportsAFileThatCannotBeCreated) {
     ConvertOptions options;
     options.ignoreImages = 0;
     options.frameStructure = frameStructure;
-    const FileStatus status =
-        WritePageHtml(state, options, recordOf({}), nullptr, file, {}, 1);
+    const FileStatus status = WritePageHtml(state, options, recordOf({}), nullptr, file, {}, 1);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.path, frameStructure == 2 ? dir / "plain" / "index.htm" : file);
     EXPECT_EQ(status.reason, "Not a directory");

@@ -16,7 +16,8 @@ TEST(SiteFileTest, WritesCrLfUnderTheRealNameOnly) {
   ASSERT_TRUE(WriteSiteFile(file, "").ok());
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
   // Bytes are written as they are.
-  ASSERT_TRUE(WriteSiteFile(dir / "b.gif", std::string("G\nI\0F", 5), SiteWrite::ReplaceBytes).ok());
+  ASSERT_TRUE(
+      WriteSiteFile(dir / "b.gif", std::string("G\nI\0F", 5), SiteWrite::ReplaceBytes).ok());
   EXPECT_EQ(test::readFile(dir / "b.gif"), std::string("G\nI\0F", 5));
 }
 
