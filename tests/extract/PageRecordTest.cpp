@@ -216,7 +216,9 @@ const PageCase kCases[] = {
       "line 60,90-60,70 width 1 color FF0000 style 0",
       "line 60,70-10,70 width 1 color FF0000 style 0",
       "line 10,70-10,90 width 1 color FF0000 style 0"},
-     {"link 10..60 x 70..90 -> uri http://example.org/", "link 100..150 x 30..50 -> page 1"}},
+     // The viewer command travels with the page; the page writer makes no link of it.
+     {"link 10..60 x 70..90 -> uri http://example.org/", "link 100..150 x 30..50 -> page 1",
+      "link 0..5 x 95..100 -> named NextPage"}},
     // A crop box that trims only a little off the media box is still the page: its top-left
     // corner (10, 110) is the pixel origin. Text at (30, 40) and the link [20 30 60 50] land
     // where they would on a 200 x 100 media box at (-10, -10).

@@ -46,7 +46,7 @@ TEST(BookmarkPageTest, LaysTheTreeOutDepthFirst) {
        {{0, "", 6}, {1, "Child", 8}}},
       {"no title and no destination: left out, its children kept",
        item(std::nullopt, std::nullopt, {item("Child", 8)}),
-       {{0, "Child", 8}}},
+       {{1, "Child", 8}}},
       {"escaped for HTML text",
        item("a \"q\" <b> & c", 3),
        {{0, "a &quot;q&quot; &lt;b&gt; &amp; c", 3}}},
