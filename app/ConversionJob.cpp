@@ -56,7 +56,7 @@ fs::path PageFilePath(const fs::path& outputFolder, int pageNumber, int firstPag
 
 std::optional<PageRange> ComputePageRange(const ConvertOptions& options, int pageCount) {
   PageRange range{1, pageCount};
-  if (options.pageRange == 1) {
+  if (options.pageRangeOn()) {
     range.first = options.startPage < 1 ? 1 : options.startPage;
     range.last = pageCount < options.endPage ? pageCount : options.endPage;
   }
@@ -175,7 +175,7 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
 
   const int first = range->first;
   const int last = range->last;
-  if (options_.ignoreImages != 1) {
+  if (!options_.pageImagesOn()) {
     // Only the page image shows what is not text; without one nothing else needs computing.
     document.extractTextOnly();
   }
@@ -200,13 +200,12 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     // filed under the page that was asked for.
     int number =
         (record->pageNumber >= first && record->pageNumber <= last) ? record->pageNumber : p;
-    // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
     std::unique_ptr<PDFLinkAreaList> links =
-        options_.hyperlinks == 0 ? document.pageLinks(number) : nullptr;
+        options_.linksOn() ? document.pageLinks(number) : nullptr;
     site_.writePage(options_, *record, links.get(), PageFilePath(names.outputFolder, number, first),
                     first);
   }
-  if (options_.outputMode == 0 && options_.frameStructure == 2) {
+  if (options_.singleDocument()) {
     removeSingleDocumentLeftovers(names.outputFolder);
   }
   ++result.converted;
@@ -254,10 +253,10 @@ void ConversionJob::reportResult() {
   if (files_.size() > 1) {
     target = folder;
     isFolder = true;
-  } else if (options_.frameStructure == 0 || options_.frameStructure == 1) {
+  } else if (options_.framesOn() || options_.singleDocument()) {
     target = folder / "index.htm";
-  } else if (options_.frameStructure == 2) {
-    target = folder / (options_.outputMode == 1 ? "pg_0001.htm" : "index.htm");
+  } else if (options_.pagesOnly()) {
+    target = folder / "pg_0001.htm";  // the pages, one file each
   }
   std::error_code ec;
   if (!target.empty() && fs::exists(target, ec)) {

@@ -21,12 +21,6 @@ constexpr int kMaxOutlineDepth = 64;
 // The outline file is read up to this size.
 constexpr uintmax_t kMaxOutlineFile = 64 << 20;
 
-constexpr const char* kFontLists[] = {
-    "Helvetica, Arial, sans-serif",         "Times New Roman, Times, serif",
-    "Courier New, Courier, mono",           "Verdana, Arial, Helvetica, sans-serif",
-    "Geneva, Arial, Helvetica, sans-serif",
-};
-
 std::optional<OutlineEntry> parseLine(std::string_view line) {
   std::optional<DecodedOutlineLine> decoded = DecodeOutlineLine(line);
   if (!decoded) {
@@ -88,8 +82,6 @@ std::vector<OutlineEntry> ReadOutlineEntries(DocBridgeHandle* handle) {
 void WriteBookmarkEntries(const ConvertOptions& options, const std::vector<OutlineEntry>& entries,
                           const std::filesystem::path& outputFolder,
                           const std::string& documentName, int firstPage) {
-  const int font =
-      options.bookmarkFont >= 0 && options.bookmarkFont <= 4 ? options.bookmarkFont : 0;
   std::string text = "<html>\n<head>";
   text += kCharsetMeta;
   text += "\n" + KeywordMetaText(options) +
@@ -99,7 +91,7 @@ void WriteBookmarkEntries(const ConvertOptions& options, const std::vector<Outli
           HexColorUpper(options.htmlBackground) +
           "}\n"
           ".toolbar { width: 20px; font: 12px " +
-          kFontLists[font] +
+          std::string(options.bookmarkFontList()) +
           "; color: #000000; margin-top: -1px; margin-right: 0px; margin-bottom: 0px; "
           "margin-left: 0px}\n"
           "img { border: 0}\n";

@@ -84,8 +84,31 @@ constexpr std::string_view kZoomScriptEnd =
 
 constexpr std::string_view kRunEnd = "</span></nobr></div>\n";
 
+// What the page image painter and its encoders take from the options.
+PageImageOptions pageImageOptions(const ConvertOptions& options) {
+  PageImageOptions imageOptions;
+  imageOptions.background = options.htmlBackground;
+  switch (options.pageImageFormat()) {
+    case PageImageFormat::Png:
+      imageOptions.format = ImageFormat::Png;
+      break;
+    case PageImageFormat::Jpeg:
+      imageOptions.format = ImageFormat::Jpeg;
+      break;
+    case PageImageFormat::Bmp:
+      imageOptions.format = ImageFormat::Bmp;
+      break;
+    case PageImageFormat::Gif:
+      imageOptions.format = ImageFormat::Gif;
+      break;
+  }
+  imageOptions.jpegQuality = options.jpegQuality;
+  imageOptions.greyScaleJpeg = options.greyScaleJpeg();
+  return imageOptions;
+}
+
 bool isSingleDocumentMode(const ConvertOptions& options) {
-  return options.frameStructure == 2 && options.outputMode == 0;
+  return options.singleDocument();
 }
 
 template <typename... Args>
@@ -246,7 +269,7 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
 
   // Without a painted image there is nothing to show and nothing to click on.
   std::vector<std::pair<const PDFLinkArea*, std::string>> linkAddresses;
-  if (options.ignoreImages == 1 && !imagePath.empty()) {
+  if (options.pageImagesOn() && !imagePath.empty()) {
     const std::string imageName = EscapeHtmlAttribute(ToValidUtf8(imagePath.filename().string()));
     if (links == nullptr || links->empty() || state.singleDocument) {
       out += format(
@@ -340,13 +363,8 @@ int WritePageHtml(PageWriterState& state, const ConvertOptions& options, PDFPage
     state.singleDocumentTop = 0;
   }
   std::filesystem::path imagePath;
-  if (options.ignoreImages == 1) {
-    PageImageOptions imageOptions;
-    imageOptions.background = options.htmlBackground;
-    imageOptions.imagesFormat = options.imagesFormat;
-    imageOptions.jpegQuality = options.jpegQuality;
-    imageOptions.jpegGrayScale = options.jpegGrayScale;
-    imagePath = MakePageImage(record, pageFile, imageOptions);
+  if (options.pageImagesOn()) {
+    imagePath = MakePageImage(record, pageFile, pageImageOptions(options));
   }
   WritePageFile(state, options, record, links, pageFile, imagePath, firstPage);
   if (isSingleDocumentMode(options)) {

@@ -47,7 +47,7 @@ struct PageWriterState {
 };
 
 // Writes the page file of one page (or appends the page to index.htm in single-document
-// mode), painting and saving its page image first when options.ignoreImages is 1. links may
+// mode), painting and saving its page image first when options.pageImagesOn(). links may
 // be null. firstPage is the first page of the converted range. Returns 1 when done (also
 // when the page file cannot be created: the failure goes to state.showMessage), -1 when the
 // page file path is empty. The record's non-text items are removed.
