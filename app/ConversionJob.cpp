@@ -35,18 +35,42 @@ constexpr uintmax_t kMaxNavigationImageBytes = 16u << 20;
 PageImageOptions pageImageOptions(const ConvertOptions& options) {
   PageImageOptions image;
   image.background = options.htmlBackground;
-  image.imagesFormat = options.imagesFormat;
+  switch (options.pageImageFormat()) {
+    case PageImageFormat::Png:
+      image.format = ImageFormat::Png;
+      break;
+    case PageImageFormat::Jpeg:
+      image.format = ImageFormat::Jpeg;
+      break;
+    case PageImageFormat::Bmp:
+      image.format = ImageFormat::Bmp;
+      break;
+    case PageImageFormat::Gif:
+      image.format = ImageFormat::Gif;
+      break;
+  }
   image.jpegQuality = options.jpegQuality;
-  image.jpegGrayScale = options.jpegGrayScale;
+  image.greyScaleJpeg = options.greyScaleJpeg();
   return image;
 }
 
 // The page image a page file gets: its name with the extension of the chosen format.
-fs::path pageImagePath(const fs::path& pageFile, int32_t imagesFormat) {
-  static constexpr const char* kExtensions[] = {".png", ".jpg", ".bmp", ".gif"};
+fs::path pageImagePath(const fs::path& pageFile, PageImageFormat format) {
   fs::path image = pageFile;
-  image.replace_extension(imagesFormat >= 0 && imagesFormat <= 3 ? kExtensions[imagesFormat]
-                                                                 : kExtensions[0]);
+  switch (format) {
+    case PageImageFormat::Png:
+      image.replace_extension(".png");
+      break;
+    case PageImageFormat::Jpeg:
+      image.replace_extension(".jpg");
+      break;
+    case PageImageFormat::Bmp:
+      image.replace_extension(".bmp");
+      break;
+    case PageImageFormat::Gif:
+      image.replace_extension(".gif");
+      break;
+  }
   return image;
 }
 
@@ -62,7 +86,7 @@ JobFileNames DeriveJobFileNames(const fs::path& file) {
 
 std::optional<PageRange> ComputePageRange(const ConvertOptions& options, int pageCount) {
   PageRange range{1, pageCount};
-  if (options.pageRange == 1) {
+  if (options.pageRangeOn()) {
     range.first = options.startPage < 1 ? 1 : options.startPage;
     range.last = pageCount < options.endPage ? pageCount : options.endPage;
   }
@@ -195,7 +219,7 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
 
   const int first = range->first;
   const int last = range->last;
-  if (options_.ignoreImages != 1) {
+  if (!options_.pageImagesOn()) {
     // Only the page image shows what is not text; without one nothing else needs computing.
     document.extractTextOnly();
   }
@@ -244,18 +268,18 @@ FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNam
   }
   const fs::path pageFile = PageFilePath(names.outputFolder, page, first);
   fs::path imagePath;
-  if (options_.ignoreImages == 1) {
+  if (options_.pageImagesOn()) {
     errno = 0;
     imagePath = document.paintPage(*record, pageFile, pageImageOptions(options_));
     if (imagePath.empty()) {
       const int error = errno;
       return FileStatus::failed(
-          pageImagePath(pageFile, options_.imagesFormat),
+          pageImagePath(pageFile, options_.pageImageFormat()),
           error != 0 ? std::strerror(error) : std::string("the page image could not be made"));
     }
   }
   // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
-  const PDFLinkAreaList* links = options_.hyperlinks == 0 ? &record->links : nullptr;
+  const PDFLinkAreaList* links = options_.linksOn() ? &record->links : nullptr;
   return site_.writePage(options_, *record, links, pageFile, imagePath, first);
 }
 

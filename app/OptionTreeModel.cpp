@@ -1,267 +1,49 @@
 #include "app/OptionTreeModel.h"
 
+#include "options/OptionTable.h"
 #include "platform/IniFile.h"
 
 namespace qv {
 
 namespace {
 
-using O = ConvertOptions;
 using K = OptionItemKind;
 
-struct ItemDefinition {
-  int number;
-  int parent;
-  const char* label;
-  const char* help;
-  K kind;
-  std::vector<std::string> choices;
-  int32_t minimum;
-  int32_t maximum;
-  int32_t O::*intField;
-  std::string O::*textField;
-};
-
-const std::vector<ItemDefinition>& itemDefinitions() {
-  static const std::vector<ItemDefinition> specs = {
-      {1,
-       0,
-       "Output General Options",
-       "General output options.",
-       K::Group,
-       {},
-       0,
-       0,
-       nullptr,
-       nullptr},
-      {2,
-       1,
-       "Page Range",
-       "Output page range.",
-       K::List,
-       {"All Pages", "Selected Pages"},
-       0,
-       0,
-       &O::pageRange,
-       nullptr},
-      {3, 2, "Begin Page", "Begin page.", K::Spin, {}, 1, 1000, &O::startPage, nullptr},
-      {4, 2, "End Page", "End page.", K::Spin, {}, 1, 1000, &O::endPage, nullptr},
-      {5,
-       1,
-       "Page Zoom",
-       "Page zoom.",
-       K::List,
-       {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2.0"},
-       0,
-       0,
-       &O::pageZoom,
-       nullptr},
-      {6,
-       1,
-       "Open Results",
-       "Open the result html file or directory when finished converting.",
-       K::List,
-       {"Yes", "No"},
-       0,
-       0,
-       &O::openResult,
-       nullptr},
-      {7,
-       1,
-       "Hyperlinks",
-       "Exchange .pdf links by .html.",
-       K::List,
-       {"Enable", "Unable"},
-       0,
-       0,
-       &O::hyperlinks,
-       nullptr},
-      {8, 0, "Output Html Options", "Html output options.", K::Group, {}, 0, 0, nullptr, nullptr},
-      {9,
-       8,
-       "Output Html Title",
-       "Output html title.",
-       K::List,
-       {"Default Title", "Custom Title"},
-       0,
-       0,
-       &O::outputTitle,
-       nullptr},
-      {10,
-       9,
-       "Custom Title",
-       "Please input your custom output html title.",
-       K::Text,
-       {},
-       0,
-       0,
-       nullptr,
-       &O::customTitle},
-      {11,
-       8,
-       "Output Html KeyWords",
-       "Output html keyWords in Meta tag.",
-       K::Text,
-       {},
-       0,
-       0,
-       nullptr,
-       &O::keywords},
-      {12,
-       8,
-       "Background",
-       "Output html file background.",
-       K::Color,
-       {},
-       0,
-       0,
-       &O::htmlBackground,
-       nullptr},
-      {13, 8, "Links Style", "Links style.", K::Group, {}, 0, 0, nullptr, nullptr},
-      {14, 13, "Links Color", "Links color.", K::Color, {}, 0, 0, &O::linksColor, nullptr},
-      {15,
-       13,
-       "Visited Links Color",
-       "Visited links color.",
-       K::Color,
-       {},
-       0,
-       0,
-       &O::visitedLinksColor,
-       nullptr},
-      {16,
-       13,
-       "Active Links Color",
-       "Active links color.",
-       K::Color,
-       {},
-       0,
-       0,
-       &O::activeLinksColor,
-       nullptr},
-      {17,
-       8,
-       "Html Frame Structures",
-       "Html document frame structures. Click to select a frame structure.",
-       K::Picture,
-       // The second caption has two blanks before "and", as the product always showed it.
-       {"Page Index, Page Contents and Navigation", "Bookmarks, Page Contents  and Navigation",
-        "Page Contents only - No frames"},
-       0,
-       0,
-       &O::frameStructure,
-       nullptr},
-      {18,
-       17,
-       "Html Output Mode",
-       "Html output mode.",
-       K::List,
-       {"Single Html Document", "Html Documents by Pages"},
-       0,
-       0,
-       &O::outputMode,
-       nullptr},
-      {19, 8, "BookMarks", "BookMarks style.", K::Group, {}, 0, 0, nullptr, nullptr},
-      {20,
-       19,
-       "Background",
-       "BookMarks background.",
-       K::Color,
-       {},
-       0,
-       0,
-       &O::bookmarksBackground,
-       nullptr},
-      {21,
-       19,
-       "Font",
-       "BookMarks font.",
-       K::List,
-       {"Helvetica, Arial, sans-serif", "Times New Roman, Times, serif",
-        "Courier New, Courier, mono", "Verdana, Arial, Helvetica, sans-serif",
-        "Geneva, Arial, Helvetica, sans-serif"},
-       0,
-       0,
-       &O::bookmarkFont,
-       nullptr},
-      {22, 8, "Navigation", "Navigation style.", K::Group, {}, 0, 0, nullptr, nullptr},
-      {23,
-       22,
-       "Align",
-       "Align.",
-       K::List,
-       {"Left", "Right", "Center"},
-       0,
-       0,
-       &O::navigationAlign,
-       nullptr},
-      {24,
-       22,
-       "Background",
-       "Navigation background.",
-       K::Color,
-       {},
-       0,
-       0,
-       &O::navigationBackground,
-       nullptr},
-      {25,
-       0,
-       "Output Images Options",
-       "Images output options.",
-       K::Group,
-       {},
-       0,
-       0,
-       nullptr,
-       nullptr},
-      {26,
-       25,
-       "Ignore Images",
-       "Ignore images in pdf file.",
-       K::List,
-       {"True", "False"},
-       0,
-       0,
-       &O::ignoreImages,
-       nullptr},
-      {27,
-       25,
-       "Images Format",
-       "Images format in html files.",
-       K::List,
-       {"png", "jpg", "bmp", "gif"},
-       0,
-       0,
-       &O::imagesFormat,
-       nullptr},
-      {28,
-       27,
-       "Jpeg Quality (%)",
-       "Jpeg quality in percent.",
-       K::Spin,
-       {},
-       1,
-       100,
-       &O::jpegQuality,
-       nullptr},
-      {29,
-       27,
-       "Jpeg Gray Scale",
-       "Generate gray scale jpg images.",
-       K::List,
-       {"True", "False"},
-       0,
-       0,
-       &O::jpegGrayScale,
-       nullptr},
-  };
-  return specs;
+OptionItemKind itemKind(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::Group:
+      return K::Group;
+    case OptionKind::Choice:
+      return K::List;
+    case OptionKind::Picture:
+      return K::Picture;
+    case OptionKind::Number:
+      return K::Spin;
+    case OptionKind::Color:
+      return K::Color;
+    case OptionKind::Text:
+      return K::Text;
+  }
+  return K::Group;
 }
 
-const ItemDefinition* definitionOf(int number) {
-  const auto& specs = itemDefinitions();
-  return (number >= 1 && number <= static_cast<int>(specs.size())) ? &specs[number - 1] : nullptr;
+// The option table's rows that the tree shows, in order: item n is entry n - 1.
+const std::vector<const OptionRow*>& treeRows() {
+  static const std::vector<const OptionRow*> rows = [] {
+    std::vector<const OptionRow*> shown;
+    for (const OptionRow& row : OptionRows()) {
+      if (row.treeDepth != kNotInTree) {
+        shown.push_back(&row);
+      }
+    }
+    return shown;
+  }();
+  return rows;
+}
+
+const OptionRow* rowOf(int number) {
+  const auto& rows = treeRows();
+  return (number >= 1 && number <= static_cast<int>(rows.size())) ? rows[number - 1] : nullptr;
 }
 
 bool hasChoice(const OptionItem& item, int32_t position) {
@@ -273,44 +55,59 @@ bool hasChoice(const OptionItem& item, int32_t position) {
 void OptionTreeModel::fill(const ConvertOptions& options) {
   const ConvertOptions defaults;
   items_.clear();
-  for (const ItemDefinition& entry : itemDefinitions()) {
+  // The nearest item above at each depth: the parent of an item is the last one a level up.
+  std::vector<int> lastAtDepth;
+  for (const OptionRow* row : treeRows()) {
     OptionItem item;
-    item.number = entry.number;
-    item.parent = entry.parent;
-    item.label = entry.label;
-    item.help = entry.help;
-    item.kind = entry.kind;
-    item.choices = entry.choices;
-    item.minimum = entry.minimum;
-    item.maximum = entry.maximum;
-    switch (entry.kind) {
+    item.number = static_cast<int>(items_.size()) + 1;
+    const auto depth = static_cast<size_t>(row->treeDepth);
+    item.parent = depth == 0 || depth > lastAtDepth.size() ? 0 : lastAtDepth[depth - 1];
+    lastAtDepth.resize(depth + 1);
+    lastAtDepth[depth] = item.number;
+    item.label = row->caption;
+    item.help = row->help;
+    item.kind = itemKind(row->kind);
+    item.choices = row->choices;
+    item.minimum = row->minimum;
+    item.maximum = row->maximum;
+    switch (item.kind) {
       case K::Group:
         break;
       case K::List:
       case K::Picture:
-        item.value = hasChoice(item, options.*entry.intField) ? options.*entry.intField : -1;
+        item.value = hasChoice(item, options.*row->number) ? options.*row->number : -1;
         break;
       case K::Spin:
-        item.value = options.*entry.intField;
+        item.value = options.*row->number;
         item.text = std::to_string(item.value);
         break;
       case K::Text:
-        item.text = options.*entry.textField;
+        item.text = options.*row->text;
         break;
       case K::Color:
-        item.value = options.*entry.intField;
-        item.defaultColor = defaults.*entry.intField;
+        item.value = options.*row->number;
+        item.defaultColor = defaults.*row->number;
         break;
     }
     items_.push_back(std::move(item));
   }
-  items_[3 - 1].readOnly = items_[4 - 1].readOnly = options.pageRange != 1;
-  items_[10 - 1].readOnly = options.outputTitle != 1;
-  if (items_[10 - 1].readOnly) {
-    items_[10 - 1].text = std::string(kDefaultTitle);
+  updateEditable(options, 0);
+}
+
+void OptionTreeModel::updateEditable(const ConvertOptions& options, int changed) {
+  for (OptionItem& item : items_) {
+    const OptionRow* row = rowOf(item.number);
+    if (row->editableWhen == nullptr) {
+      continue;
+    }
+    const bool wasReadOnly = item.readOnly;
+    item.readOnly = !(options.*row->editableWhen)();
+    // A text shown in place of the value while read-only; the value comes back when the
+    // item turns editable (after a fill, or when the item that governs it changed).
+    if (row->readOnlyText != nullptr && (changed == 0 || wasReadOnly != item.readOnly)) {
+      item.text = item.readOnly ? std::string(row->readOnlyText) : options.*row->text;
+    }
   }
-  items_[18 - 1].readOnly = options.frameStructure != 2;
-  items_[28 - 1].readOnly = items_[29 - 1].readOnly = options.imagesFormat != 1;
 }
 
 const OptionItem* OptionTreeModel::item(int number) const {
@@ -369,8 +166,8 @@ bool OptionTreeModel::setColor(int number, int32_t color, ConvertOptions& option
 }
 
 void OptionTreeModel::store(const OptionItem& item, ConvertOptions& options) {
-  const ItemDefinition* entry = definitionOf(item.number);
-  if (entry == nullptr) {
+  const OptionRow* row = rowOf(item.number);
+  if (row == nullptr) {
     return;
   }
   switch (item.kind) {
@@ -379,14 +176,14 @@ void OptionTreeModel::store(const OptionItem& item, ConvertOptions& options) {
     case K::List:
     case K::Picture:
     case K::Color:
-      options.*entry->intField = item.value;
+      options.*row->number = item.value;
       break;
     case K::Spin:
       // A plain decimal conversion of the edit's text, as typed.
-      options.*entry->intField = IniFile::parseInt(item.text).value_or(0);
+      options.*row->number = IniFile::parseInt(item.text).value_or(0);
       break;
     case K::Text:
-      options.*entry->textField = item.text;
+      options.*row->text = item.text;
       break;
   }
 }
@@ -397,26 +194,7 @@ void OptionTreeModel::itemChanged(int number, ConvertOptions& options) {
     return;
   }
   store(*changed, options);
-  int32_t value = changed->value;
-  switch (number) {
-    case 2:
-      find(3)->readOnly = find(4)->readOnly = value != 1;
-      break;
-    case 9: {
-      OptionItem* title = find(10);
-      title->readOnly = value != 1;
-      title->text = title->readOnly ? std::string(kDefaultTitle) : options.customTitle;
-      break;
-    }
-    case 17:
-      find(18)->readOnly = value != 2;
-      break;
-    case 27:
-      find(28)->readOnly = find(29)->readOnly = value != 1;
-      break;
-    default:
-      break;
-  }
+  updateEditable(options, number);
 }
 
 void OptionTreeModel::readBack(ConvertOptions& options) const {

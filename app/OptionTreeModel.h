@@ -1,9 +1,10 @@
 #pragma once
 
 // The option tree without a window: the 29 option items (label, help text, kind, choices
-// or range, current value, read-only state) and the rules that tie them to ConvertOptions.
-// A front end draws the items and forwards the user's edits; the model keeps the values
-// and the enabling rules in one tested place.
+// or range, current value, read-only state), built from the option table's rows
+// (options/OptionTable), and the rules that tie them to ConvertOptions. A front end draws the
+// items and forwards the user's edits; the model keeps the values and applies the table's
+// enabling rules.
 //
 // Items are numbered 1 to 29 in creation order; the change notification and readBack()
 // identify an item by that number. The model is a plain value owned by its front end and
@@ -40,9 +41,6 @@ struct OptionItem {
 
 class OptionTreeModel {
  public:
-  // Item 10 shows this while "Default Title" is chosen.
-  static constexpr std::string_view kDefaultTitle = "PDF Document Title";
-
   OptionTreeModel() = default;
 
   // Builds the 29 items from options (dropping any previous items) and sets their
@@ -72,6 +70,9 @@ class OptionTreeModel {
   // Stores item n's value into its field and applies the enabling rules.
   void itemChanged(int number, ConvertOptions& options);
   static void store(const OptionItem& item, ConvertOptions& options);
+  // Sets every item's read-only state from the options, as the table's rows say; changed is
+  // the item the user just edited (0 after a fill).
+  void updateEditable(const ConvertOptions& options, int changed);
 
   std::vector<OptionItem> items_;
 };

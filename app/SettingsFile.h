@@ -1,39 +1,18 @@
 #pragma once
 
-// The settings file: every ConvertOptions field under its section and key, in a fixed
-// order, read and written through the INI service. Loading never fails (a missing or
-// unreadable file gives the defaults); saving rewrites the file atomically and keeps every
-// other section (the tip-of-the-day state lives in the same file).
+// The settings file: every option of the option table (options/OptionTable) under its
+// section and key, in the table's order, read and written through the INI service. Loading never
+// fails (a missing or unreadable file gives the defaults); saving rewrites the file atomically and
+// keeps every other section (the tip-of-the-day state lives in the same file).
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "options/ConvertOptions.h"
 
 namespace qv {
-
-// One key of the settings file and the field it holds: exactly one of intField and
-// textField is set. A number key also carries the values the option tree offers for it
-// (minimum..maximum) and what they mean, in words for the command line's help.
-struct SettingKey {
-  const char* section;
-  const char* key;
-  int32_t ConvertOptions::*intField;
-  std::string ConvertOptions::*textField;
-  int32_t minimum;
-  int32_t maximum;
-  const char* values;
-};
-
-// The 25 keys in the order they are read and written.
-std::span<const SettingKey> SettingKeys();
-
-// The key with this name (compared case-insensitively, as the file does); null when unknown.
-const SettingKey* FindSettingKey(std::string_view key);
 
 // Reads every key into options; a missing key gives the field's default.
 void LoadSettings(ConvertOptions& options, const std::filesystem::path& file);
@@ -43,7 +22,7 @@ void LoadSettings(ConvertOptions& options, const std::filesystem::path& file);
 bool SaveSettings(const ConvertOptions& options, const std::filesystem::path& file);
 
 // Sets one field from its key's text, as the command line's overrides do: numbers must be
-// whole decimal numbers (blanks around them allowed) inside the key's range. On failure
+// whole decimal numbers (blanks around them allowed) inside the option table's range. On failure
 // returns a message for the user (naming the allowed range) and leaves options unchanged.
 // Loading a settings file does not apply the ranges: a stored value outside them is kept,
 // as the option tree keeps it (a list then shows no selection).

@@ -117,7 +117,9 @@ void BM_PaintAndEncode(benchmark::State& state) {
   const PDFPageRecord record = makeRecord();
   test::ScratchDir dir("qv-bench-page");
   PageImageOptions options;
-  options.imagesFormat = static_cast<int32_t>(state.range(0));
+  constexpr ImageFormat kFormats[] = {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp,
+                                      ImageFormat::Gif};
+  options.format = kFormats[state.range(0) & 3];
   for (auto _ : state) {
     const auto image = MakePageImage(record, dir / "pg_0001.htm", options);
     if (image.empty()) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/SettingsFile.h"
+#include "options/OptionTable.h"
 
 namespace qv {
 
@@ -119,14 +119,21 @@ std::string CliHelpText() {
       "\n"
       "Settings keys for --set, with their values (several mean the opposite of\n"
       "their names, as in the window's option tree):\n";
-  for (const SettingKey& key : SettingKeys()) {
-    std::string head = std::string("  ") + key.key;
-    if (key.textField != nullptr) {
-      head += " (text)";
-    } else if (key.minimum != INT32_MIN) {
-      head += " (" + std::to_string(key.minimum) + " to " + std::to_string(key.maximum) + ")";
+  const ConvertOptions defaults;
+  for (const OptionRow& row : OptionRows()) {
+    if (row.key == nullptr) {
+      continue;
     }
-    text += head + "\n" + WrapText(key.values, 8, 80);
+    std::string head = std::string("  ") + row.key + " (";
+    if (row.text != nullptr) {
+      head += "text, default \"" + defaults.*row.text + "\"";
+    } else {
+      if (row.minimum != INT32_MIN || row.maximum != INT32_MAX) {
+        head += std::to_string(row.minimum) + " to " + std::to_string(row.maximum) + ", ";
+      }
+      head += "default " + std::to_string(defaults.*row.number);
+    }
+    text += head + ")\n" + WrapText(row.meaning, 8, 80);
   }
   return text;
 }

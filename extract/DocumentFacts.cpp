@@ -1,7 +1,5 @@
 #include "extract/DocumentFacts.h"
 
-#include <cmath>
-
 #include "pdf/document/CPDFDocument.h"
 
 namespace qv {
@@ -36,9 +34,10 @@ std::optional<DocumentFacts> DocBridgeReadFacts(const std::filesystem::path& fil
   facts.pdfVersion = doc.getPDFVersion();
   if (const CPDFCatalog* catalog = doc.getCatalog()) {
     if (const CPDFPage* page = catalog->getPage(1)) {
-      const PDFRectangle& box = page->haveCropBox() ? page->cropBox() : page->mediaBox();
-      facts.firstPageWidth = std::fabs(box.width());
-      facts.firstPageHeight = std::fabs(box.height());
+      // Measured as the page is drawn.
+      const PDFRectangle box = page->visibleBox();
+      facts.firstPageWidth = box.width();
+      facts.firstPageHeight = box.height();
     }
   }
   facts.pageCount = doc.getNumPages();

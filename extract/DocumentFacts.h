@@ -13,8 +13,8 @@ namespace qv {
 
 struct DocumentFacts {
   double pdfVersion = 0;
-  // Page 1's crop box where it has one, else its media box, in points; a box written with its
-  // corners swapped still has a positive size. 0 x 0 for a document without pages.
+  // The size of page 1 as it is drawn, in points: its crop box within its media box, or the
+  // media box where there is no crop box (unrotated). 0 x 0 for a document without pages.
   double firstPageWidth = 0;
   double firstPageHeight = 0;
   int pageCount = 0;

@@ -131,7 +131,7 @@ std::filesystem::path MakePageImage(const PDFPageRecord& record,
   PaintPageRecord(*surface, record);
 
   std::filesystem::path imagePath = pageFile;
-  if (options.imagesFormat == 2) {
+  if (options.format == ImageFormat::Bmp) {
     imagePath.replace_extension(".bmp");
     return surface->saveBmp(imagePath) ? imagePath : std::filesystem::path();
   }
@@ -146,19 +146,18 @@ std::filesystem::path MakePageImage(const PDFPageRecord& record,
   }
   surface.reset();
   ImageFormat format = ImageFormat::Png;
-  switch (options.imagesFormat) {
-    case 1:
+  switch (options.format) {
+    case ImageFormat::Jpeg:
       imagePath.replace_extension(".jpg");
       format = ImageFormat::Jpeg;
       if (ok) {
         ok = image.setJpegQuality(options.jpegQuality & 0xFF);
       }
-      // jpegGrayScale 0 stands for "True" in the settings file.
-      if (ok && options.jpegGrayScale == 0) {
+      if (ok && options.greyScaleJpeg) {
         ok = image.convertToGrey();
       }
       break;
-    case 3:
+    case ImageFormat::Gif:
       imagePath.replace_extension(".gif");
       format = ImageFormat::Gif;
       if (ok) {

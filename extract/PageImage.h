@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "page/PDFPageRecord.h"
+#include "image/CImageBuffer.h"
 
 namespace qv {
 
@@ -15,10 +16,10 @@ class Canvas;
 
 // The options the painter and the encoders read (a subset of the conversion options).
 struct PageImageOptions {
-  int32_t background = 0x00FFFFFF;  // htmlBackground, 0x00BBGGRR
-  int32_t imagesFormat = 0;         // 0 png, 1 jpg, 2 bmp, 3 gif
-  int32_t jpegQuality = 70;         // percent; its low byte is used
-  int32_t jpegGrayScale = 1;        // 0: grey-scale JPEG
+  int32_t background = 0x00FFFFFF;        // htmlBackground, 0x00BBGGRR
+  ImageFormat format = ImageFormat::Png;  // Png, Jpeg, Bmp or Gif (Any is taken as Png)
+  int32_t jpegQuality = 70;               // percent; its low byte is used
+  bool greyScaleJpeg = false;
 };
 
 // Paints the record and writes the page image beside pageFile (same folder and name, the

@@ -15,12 +15,6 @@ constexpr size_t kMaxOutlineEntries = 100000;
 // Deeper entries are drawn at this depth, so the tree's recursive drawing stays shallow.
 constexpr int kMaxOutlineDepth = 64;
 
-constexpr const char* kFontLists[] = {
-    "Helvetica, Arial, sans-serif",         "Times New Roman, Times, serif",
-    "Courier New, Courier, mono",           "Verdana, Arial, Helvetica, sans-serif",
-    "Geneva, Arial, Helvetica, sans-serif",
-};
-
 // A title as a line of the tree shows it: its line breaks and tabs as blanks, escaped for
 // HTML text.
 std::string shownTitle(const std::string& title) {
@@ -64,8 +58,6 @@ FileStatus WriteBookmarkEntries(const ConvertOptions& options,
                                 const std::vector<OutlineEntry>& entries,
                                 const std::filesystem::path& outputFolder,
                                 const std::string& documentName, int firstPage) {
-  const int font =
-      options.bookmarkFont >= 0 && options.bookmarkFont <= 4 ? options.bookmarkFont : 0;
   std::string text = "<html>\n<head>";
   text += kCharsetMeta;
   text += "\n" + KeywordMetaText(options) +
@@ -75,7 +67,7 @@ FileStatus WriteBookmarkEntries(const ConvertOptions& options,
           HexColorUpper(options.htmlBackground) +
           "}\n"
           ".toolbar { width: 20px; font: 12px " +
-          kFontLists[font] +
+          std::string(options.bookmarkFontList()) +
           "; color: #000000; margin-top: -1px; margin-right: 0px; margin-bottom: 0px; "
           "margin-left: 0px}\n"
           "img { border: 0}\n";

@@ -34,10 +34,10 @@ FileStatus WriteFramesetPage(const ConvertOptions& options,
                              const std::filesystem::path& outputFolder,
                              const std::string& documentName, int firstPage, int lastPage) {
   std::string text;
-  if (options.frameStructure == 0 || options.frameStructure == 1) {
+  if (options.framesOn()) {
     const long long count = static_cast<long long>(lastPage) - firstPage + 1;
-    const std::string& title = options.outputTitle == 1 ? options.customTitle : documentName;
-    const char* leftPage = options.frameStructure == 0 ? "pg_index.htm" : "pg_bmark.htm";
+    const std::string& title = options.customTitleOn() ? options.customTitle : documentName;
+    const char* leftPage = options.bookmarkFrameOn() ? "pg_bmark.htm" : "pg_index.htm";
     text = "<html><head>";
     text += kCharsetMeta;
     text += "<title>" + EscapeHtmlText(ToValidUtf8(title)) + "</title>" + KeywordMetaText(options) +

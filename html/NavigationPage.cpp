@@ -252,9 +252,10 @@ constexpr std::string_view kClosingScript =
 FileStatus WriteNavigationPage(const ConvertOptions& options,
                                const std::filesystem::path& outputFolder,
                                const std::string& /*documentName*/, int firstPage, int lastPage) {
-  static constexpr const char* kAlign[] = {"left", "right", "center"};
-  const int align =
-      options.navigationAlign >= 0 && options.navigationAlign <= 2 ? options.navigationAlign : 0;
+  const NavigationAlign align = options.navigationAlignment();
+  const char* alignName = align == NavigationAlign::Right    ? "right"
+                          : align == NavigationAlign::Center ? "center"
+                                                             : "left";
   std::string text = "<html><head>";
   text += kCharsetMeta;
   text += "<title>Navigation Page</title>\n<base target=\"lbottom\">" + KeywordMetaText(options) +
@@ -269,10 +270,10 @@ FileStatus WriteNavigationPage(const ConvertOptions& options,
   text += kScriptStart;
   text += std::to_string(std::max<long long>(static_cast<long long>(lastPage) - firstPage + 1, 0));
   text += kScriptIndexLoaded;
-  text += options.frameStructure == 1 ? "0" : "1";
+  text += options.bookmarkFrameOn() ? "0" : "1";
   text += kScriptRest;
   text += "<body bgcolor=\"#CCCCCC\">\n<div align=\"";
-  text += kAlign[align];
+  text += alignName;
   text += "\">\n";
   text += toolBar();
   text += kClosingScript;

@@ -262,7 +262,7 @@ FileStatus WritePageFile(PageWriterState& state, const ConvertOptions& options,
 
   // Without a painted image there is nothing to show and nothing to click on.
   std::vector<std::pair<const PDFLinkArea*, std::string>> linkAddresses;
-  if (options.ignoreImages == 1 && !imagePath.empty()) {
+  if (options.pageImagesOn() && !imagePath.empty()) {
     const std::string imageName = EscapeHtmlAttribute(ToValidUtf8(imagePath.filename().string()));
     const bool anyLink = links != nullptr && std::any_of(links->begin(), links->end(), makesLink);
     if (!anyLink || state.singleDocument) {

@@ -11,7 +11,7 @@ constexpr const char* kPageFileExtension = ".htm";
 }  // namespace
 
 bool IsSingleDocumentSite(const ConvertOptions& options) {
-  return options.frameStructure == 2 && options.outputMode == 0;
+  return options.singleDocument();
 }
 
 std::string PageFileStem(int64_t position) {
@@ -37,12 +37,11 @@ bool IsPageFileName(const std::string& name) {
 
 std::filesystem::path SiteStartFile(const ConvertOptions& options,
                                     const std::filesystem::path& outputFolder) {
-  if (options.frameStructure == 0 || options.frameStructure == 1) {
+  if (options.framesOn() || options.singleDocument()) {
     return outputFolder / "index.htm";
   }
-  if (options.frameStructure == 2) {
-    return outputFolder / (options.outputMode == 1 ? PageFileStem(1) + kPageFileExtension
-                                                   : std::string("index.htm"));
+  if (options.pagesOnly()) {
+    return outputFolder / (PageFileStem(1) + kPageFileExtension);  // the pages, one file each
   }
   return {};
 }

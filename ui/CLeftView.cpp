@@ -391,8 +391,7 @@ void CLeftView::endJob() {
 }
 
 void CLeftView::jobResult(const fs::path& target) {
-  // "Open Results": 0 opens the result when the batch ends.
-  if (app_.options().openResult == 0) {
+  if (app_.options().opensResult()) {
     prompts_.openWithDesktop(target);
   }
 }

@@ -200,7 +200,7 @@ bool CRightView::resetOptions(const std::function<bool(const std::string& questi
 }
 
 void CRightView::showPageCount(int pageCount) {
-  if (app_.options().pageRange != 0 || pageCount < 1) {
+  if (app_.options().pageRangeOn() || pageCount < 1) {
     return;
   }
   // Item 4 is read-only while "All Pages" is chosen; the tree is built again around the new

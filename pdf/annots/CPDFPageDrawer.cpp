@@ -1,34 +1,11 @@
 #include "pdf/annots/CPDFPageDrawer.h"
 
-#include <algorithm>
-
 #include "pdf/annots/CPDFAnnotList.h"
 #include "pdf/content/CPDFInterpreter.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFPage.h"
 
 namespace qv {
-
-namespace {
-
-PDFRectangle normalized(const PDFRectangle& r) {
-  return {std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
-}
-
-}  // namespace
-
-PDFRectangle visiblePageBox(const CPDFPage& page) {
-  // Readers show the crop box as the page, never more than the media box; a crop box that
-  // misses the media box entirely (or has no area) leaves the whole media box.
-  const PDFRectangle media = normalized(page.mediaBox());
-  if (!page.haveCropBox()) {
-    return media;
-  }
-  const PDFRectangle crop = normalized(page.cropBox());
-  const PDFRectangle both{std::max(crop.x1, media.x1), std::max(crop.y1, media.y1),
-                          std::min(crop.x2, media.x2), std::min(crop.y2, media.y2)};
-  return both.x1 < both.x2 && both.y1 < both.y2 ? both : media;
-}
 
 int pageDrawRotation(int callerRotation, int pageRotation) {
   // Both are in 0..359 for real callers; the modulo keeps any other value in range too.
@@ -40,7 +17,7 @@ void drawPage(CPDFContentContext& context, const CPDFPage& page, const CPDFCatal
               CPDFOutputDevice& device, double resolution, int rotation, const CPDFLinks* links) {
   // The page is the visible box itself: its corner is the origin of everything drawn. A crop
   // box also starts the page with a clip to it, so what lies outside stays out of the record.
-  const PDFRectangle box = visiblePageBox(page);
+  const PDFRectangle box = page.visibleBox();
   CPDFObject resources = page.resources().copy();
   CPDFInterpreter interp(context, device, page.num(), resources, resolution,
                          {box.x1, box.y1, box.x2, box.y2}, page.haveCropBox(),

@@ -20,10 +20,6 @@ class CPDFPage;
 void drawPage(CPDFContentContext& context, const CPDFPage& page, const CPDFCatalog& catalog,
               CPDFOutputDevice& device, double resolution, int rotation, const CPDFLinks* links);
 
-// The part of `page` that is drawn and shown as the page, in default user space: the crop
-// box within the media box, or the media box where there is no crop box.
-PDFRectangle visiblePageBox(const CPDFPage& page);
-
 // The rotation a page is drawn with: the caller's plus the page's, brought into 0..359.
 int pageDrawRotation(int callerRotation, int pageRotation);
 

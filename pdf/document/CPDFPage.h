@@ -36,6 +36,7 @@ class CPDFPage {
   const PDFRectangle& mediaBox() const { return attrs_->mediaBox(); }
   const PDFRectangle& cropBox() const { return attrs_->cropBox(); }
   const PDFRectangle& effectiveBox() const { return attrs_->effectiveBox(); }
+  PDFRectangle visibleBox() const { return attrs_->visibleBox(); }
   bool haveCropBox() const { return attrs_->haveCropBox(); }
   bool limitToCropBox() const { return attrs_->limitToCropBox(); }
   int32_t rotate() const { return attrs_->rotate(); }

@@ -1,5 +1,7 @@
 #include "pdf/document/CPDFPageAttrs.h"
 
+#include <algorithm>
+
 #include "pdf/core/CPDFArray.h"
 
 namespace qv {
@@ -26,9 +28,27 @@ bool readBox(const CPDFDict& dict, const char* key, PDFRectangle& box) {
   return true;
 }
 
+PDFRectangle normalized(const PDFRectangle& r) {
+  return {std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
+}
+
 }  // namespace
 
 CPDFPageAttrs::CPDFPageAttrs() = default;
+
+PDFRectangle CPDFPageAttrs::visibleBox() const {
+  // Readers show the crop box as the page, never more than the media box (PDF 1.7, 14.11.2:
+  // the crop box is cut to the media box); a crop box that misses the media box entirely
+  // (or has no area) leaves the whole media box.
+  const PDFRectangle media = normalized(mediaBox_);
+  if (!haveCropBox_) {
+    return media;
+  }
+  const PDFRectangle crop = normalized(cropBox_);
+  const PDFRectangle both{std::max(crop.x1, media.x1), std::max(crop.y1, media.y1),
+                          std::min(crop.x2, media.x2), std::min(crop.y2, media.y2)};
+  return both.x1 < both.x2 && both.y1 < both.y2 ? both : media;
+}
 
 CPDFPageAttrs::CPDFPageAttrs(const CPDFDict& dict) : CPDFPageAttrs() {
   apply(dict);

@@ -42,8 +42,12 @@ class CPDFPageAttrs {
   const PDFRectangle& artBox() const { return artBox_; }
   bool haveCropBox() const { return haveCropBox_; }
   bool limitToCropBox() const { return limitToCropBox_; }
-  // The box the page is drawn in and measured by.
+  // The crop box when it cuts a large part of the media box away, else the media box.
   const PDFRectangle& effectiveBox() const { return limitToCropBox_ ? cropBox_ : mediaBox_; }
+  // The part of the page that is drawn and shown as the page, corners in order: the crop
+  // box within the media box, or the media box where there is no crop box. Both the page
+  // drawing and the document summary measure the page by it.
+  PDFRectangle visibleBox() const;
   int32_t rotate() const { return rotate_; }
   // The resource dictionary, or null.
   const CPDFObject& resources() const { return resources_; }

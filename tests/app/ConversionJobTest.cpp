@@ -387,6 +387,8 @@ TEST_F(ConversionJobTest, OutputLayoutPerFrameStructure) {
       {1, 1, 1, "index.htm", true, false},
       {2, 1, 0, "pg_0001.htm", true, true},
       {2, 0, 0, "index.htm", false, true},
+      // An output mode outside its list writes a file per page: the first one is opened.
+      {2, 5, 0, "pg_0001.htm", true, true},
       {5, 0, 0, "", true, true},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,53 @@ TEST(OptionTreeModelTest, BuildsTheItemsInOrder) {
   EXPECT_EQ(tree.item(14)->defaultColor, 16711731);
   EXPECT_EQ(tree.item(6)->help, "Open the result html file or directory when finished converting.");
   EXPECT_EQ(tree.item(30), nullptr);
+
+  // Every row's parent, label and kind, as the window has always shown them.
+  using K = OptionItemKind;
+  const struct {
+    int parent;
+    const char* label;
+    OptionItemKind kind;
+  } rows[] = {
+      {0, "Output General Options", K::Group},
+      {1, "Page Range", K::List},
+      {2, "Begin Page", K::Spin},
+      {2, "End Page", K::Spin},
+      {1, "Page Zoom", K::List},
+      {1, "Open Results", K::List},
+      {1, "Hyperlinks", K::List},
+      {0, "Output Html Options", K::Group},
+      {8, "Output Html Title", K::List},
+      {9, "Custom Title", K::Text},
+      {8, "Output Html KeyWords", K::Text},
+      {8, "Background", K::Color},
+      {8, "Links Style", K::Group},
+      {13, "Links Color", K::Color},
+      {13, "Visited Links Color", K::Color},
+      {13, "Active Links Color", K::Color},
+      {8, "Html Frame Structures", K::Picture},
+      {17, "Html Output Mode", K::List},
+      {8, "BookMarks", K::Group},
+      {19, "Background", K::Color},
+      {19, "Font", K::List},
+      {8, "Navigation", K::Group},
+      {22, "Align", K::List},
+      {22, "Background", K::Color},
+      {0, "Output Images Options", K::Group},
+      {25, "Ignore Images", K::List},
+      {25, "Images Format", K::List},
+      {27, "Jpeg Quality (%)", K::Spin},
+      {27, "Jpeg Gray Scale", K::List},
+  };
+  for (int n = 1; n <= 29; ++n) {
+    const OptionItem& item = *tree.item(n);
+    EXPECT_EQ(item.parent, rows[n - 1].parent) << n;
+    EXPECT_EQ(item.label, rows[n - 1].label) << n;
+    EXPECT_EQ(item.kind, rows[n - 1].kind) << n;
+  }
+  EXPECT_EQ(tree.item(26)->choices, (std::vector<std::string>{"True", "False"}));
+  EXPECT_EQ(tree.item(3)->minimum, 1);
+  EXPECT_EQ(tree.item(3)->maximum, 1000);
 }
 
 TEST(OptionTreeModelTest, EnablingFollowsTheOptions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "options/OptionTable.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -77,11 +78,11 @@ TEST(SettingsFileTest, RoundTripIsByteForByteAndKeepsOtherSections) {
   // Every field survives a save and a load.
   ConvertOptions changed;
   int32_t n = 1;
-  for (const SettingKey& key : SettingKeys()) {
-    if (key.intField) {
-      changed.*key.intField = n++;
-    } else {
-      changed.*key.textField = std::string("  text ") + key.key;
+  for (const OptionRow& row : OptionRows()) {
+    if (row.number) {
+      changed.*row.number = n++;
+    } else if (row.text) {
+      changed.*row.text = std::string("  text ") + row.key;
     }
   }
   ASSERT_TRUE(SaveSettings(changed, file));

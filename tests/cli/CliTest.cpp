@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "options/OptionTable.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -171,11 +172,19 @@ TEST_F(CliTest, HelpDocumentsEveryOption) {
        {"--settings", "--set", "--owner-password", "--user-password", "--open", "--verbose",
         "--info", "--help", "Exit status", "Bookmark Expand",
         // Keys whose values mean the opposite of their names say what each value does.
-        "IgnoreImages (0 to 1)\n        0 no page images",
-        "Jpeg Gray Scale (0 to 1)\n        0 grey",
-        "Hyperlinks (0 to 1)\n        0 the PDF's links become HTML links",
-        "Jpeg Quality (1 to 100)", "Custom Title (text)"}) {
+        "IgnoreImages (0 to 1, default 1)\n        0 no page images",
+        "Jpeg Gray Scale (0 to 1, default 1)\n        0 grey",
+        "Hyperlinks (0 to 1, default 0)\n        0 the PDF's links become HTML links",
+        "Jpeg Quality (1 to 100, default 70)", "Links (0 to 16777215, default 16711731)",
+        "Custom Title (text, default \"PDF Document Title\")", "Bookmark Expand (default 0)"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  }
+  // Every settings key, each on a line of its own.
+  for (const OptionRow& row : OptionRows()) {
+    if (row.key != nullptr) {
+      EXPECT_NE(result.out.find("\n  " + std::string(row.key) + " ("), std::string::npos)
+          << row.key;
+    }
   }
   ASSERT_FALSE(result.out.empty());
   EXPECT_EQ(result.out.back(), '\n');

@@ -1,19 +1,19 @@
 #!/usr/bin/python3
-"""Reference answers for the --info tests, from qpdf and pypdf.
+"""Reference answers for the --info tests, from qpdf and PyMuPDF.
 
 Arguments: the corpus folder, then "path<TAB>password" pairs, one per argument (an empty
 password means none). Prints one tab-separated line per file: path, page count (qpdf
---show-npages, -1 when qpdf fails), the first page's crop box width and height (pypdf, the
-media box when the page has no crop box; "-" when unknown), and the permissions qpdf's
---show-encryption shows for print low resolution, modify other, modify document assembly,
-extract for any purpose and modify annotations ("1", "0", or "-" for an unencrypted file).
+--show-npages, -1 when qpdf fails), the first page's width and height as PyMuPDF shows the
+page (its crop box within its media box, before the page's rotation; "-" when unknown),
+and the permissions qpdf's --show-encryption shows for print low resolution, modify other,
+modify document assembly, extract for any purpose and modify annotations ("1", "0", or "-"
+for an unencrypted file).
 """
 import os
-import signal
 import subprocess
 import sys
 
-import pypdf
+import fitz
 
 
 def run(args, timeout=60):
@@ -25,29 +25,18 @@ def run(args, timeout=60):
     return done.returncode, done.stdout
 
 
-# Not an Exception: pypdf catches those while it repairs a file and would keep looping.
-class TimeLimit(BaseException):
-    pass
-
-
-def on_alarm(signum, frame):
-    raise TimeLimit()
-
-
-def crop_box(path, password):
-    # pypdf loops on some damaged files: each file gets a time limit.
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(5)
+def page_size(path, password):
     try:
-        reader = pypdf.PdfReader(path)
-        if reader.is_encrypted:
-            reader.decrypt(password)
-        box = reader.pages[0].cropbox
-        return repr(abs(float(box.width))), repr(abs(float(box.height)))
-    except BaseException:
+        document = fitz.open(path)
+        if document.needs_pass and not document.authenticate(password):
+            return "-", "-"
+        page = document[0]
+        width, height = page.rect.width, page.rect.height
+        if page.rotation % 180 == 90:
+            width, height = height, width
+        return repr(width), repr(height)
+    except Exception:
         return "-", "-"
-    finally:
-        signal.alarm(0)
 
 
 def main():
@@ -58,7 +47,7 @@ def main():
         args = ["--password=" + password] if password else []
         code, out = run(["qpdf", "--show-npages"] + args + [path])
         pages = out.strip() if code in (0, 3) and out.strip().isdigit() else "-1"
-        width, height = crop_box(path, password)
+        width, height = page_size(path, password)
         perms = ["-"] * 5
         code, out = run(["qpdf", "--show-encryption"] + args + [path])
         found = {}

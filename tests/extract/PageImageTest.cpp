@@ -185,24 +185,24 @@ std::set<std::string> filesIn(const std::filesystem::path& dir) {
 
 TEST(PageImageTest, EachFormatLeavesOnlyItsImage) {
   const struct {
-    int32_t format;
+    ImageFormat format;
     const char* file;
     std::string magic;
   } cases[] = {
-      {0, "pg_0001.png", "\x89PNG"},
-      {1, "pg_0001.jpg", "\xFF\xD8\xFF"},
-      {2, "pg_0001.bmp", "BM"},
-      {3, "pg_0001.gif", "GIF89a"},
+      {ImageFormat::Png, "pg_0001.png", "\x89PNG"},
+      {ImageFormat::Jpeg, "pg_0001.jpg", "\xFF\xD8\xFF"},
+      {ImageFormat::Bmp, "pg_0001.bmp", "BM"},
+      {ImageFormat::Gif, "pg_0001.gif", "GIF89a"},
   };
   const PDFPageRecord record = everyKindRecord();
   for (const auto& c : cases) {
     test::ScratchDir dir("qv-page-image");
     PageImageOptions options;
-    options.imagesFormat = c.format;
+    options.format = c.format;
     const auto image = MakePageImage(record, dir / "pg_0001.htm", options);
     EXPECT_EQ(image, dir / c.file);
-    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{c.file}) << c.format;
-    EXPECT_EQ(test::readFile(dir / c.file).substr(0, c.magic.size()), c.magic) << c.format;
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{c.file}) << c.file;
+    EXPECT_EQ(test::readFile(dir / c.file).substr(0, c.magic.size()), c.magic) << c.file;
   }
 }
 
@@ -212,10 +212,10 @@ TEST(PageImageTest, PngHoldsTheBitmapPixels) {
   test::ScratchDir dir("qv-page-png");
   PageImageOptions options;
   options.background = 0x00204080;
-  options.imagesFormat = 2;
+  options.format = ImageFormat::Bmp;
   const PDFPageRecord record = everyKindRecord();
   const auto bmpPath = MakePageImage(record, dir / "pg_0001.htm", options);
-  options.imagesFormat = 0;
+  options.format = ImageFormat::Png;
   const auto pngPath = MakePageImage(record, dir / "pg_0002.htm", options);
   ASSERT_FALSE(bmpPath.empty());
   ASSERT_FALSE(pngPath.empty());
@@ -275,26 +275,26 @@ TEST(PageImageTest, JpegTakesQualityLowByteAndGreyOption) {
   // libjpeg scales the base luminance quantiser 16 by 5000/q % below 50, 200 - 2q % above.
   const struct {
     int32_t quality;
-    int32_t grayScale;
+    bool greyScale;
     int components;
     int firstQuant;
   } cases[] = {
-      {50, 1, 3, 16},
-      {0x100 + 90, 1, 3, 3},  // only the low byte counts
-      {50, 0, 1, 16},         // 0 asks for grey
+      {50, false, 3, 16},
+      {0x100 + 90, false, 3, 3},  // only the low byte counts
+      {50, true, 1, 16},
   };
   const PDFPageRecord record = everyKindRecord();
   for (const auto& c : cases) {
     test::ScratchDir dir("qv-page-jpeg");
     PageImageOptions options;
-    options.imagesFormat = 1;
+    options.format = ImageFormat::Jpeg;
     options.jpegQuality = c.quality;
-    options.jpegGrayScale = c.grayScale;
+    options.greyScaleJpeg = c.greyScale;
     const auto image = MakePageImage(record, dir / "pg_0002.htm", options);
     ASSERT_EQ(image, dir / "pg_0002.jpg");
     const JpegFacts facts = readJpegFacts(test::readFile(image));
-    EXPECT_EQ(facts.components, c.components) << c.quality << " " << c.grayScale;
-    EXPECT_EQ(facts.firstQuant, c.firstQuant) << c.quality << " " << c.grayScale;
+    EXPECT_EQ(facts.components, c.components) << c.quality << " " << c.greyScale;
+    EXPECT_EQ(facts.firstQuant, c.firstQuant) << c.quality << " " << c.greyScale;
   }
 }
 
@@ -302,12 +302,14 @@ TEST(PageImageTest, NoImageForEmptyPageOrUnwritableFolder) {
   test::ScratchDir dir("qv-page-none");
   PDFPageRecord empty = everyKindRecord();
   empty.width = 0;
-  for (int32_t format : {0, 1, 2, 3}) {
+  for (ImageFormat format :
+       {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp, ImageFormat::Gif}) {
     PageImageOptions options;
-    options.imagesFormat = format;
-    EXPECT_TRUE(MakePageImage(empty, dir / "pg_0001.htm", options).empty()) << format;
+    options.format = format;
+    EXPECT_TRUE(MakePageImage(empty, dir / "pg_0001.htm", options).empty())
+        << static_cast<int>(format);
     EXPECT_TRUE(MakePageImage(everyKindRecord(), dir / "missing" / "pg_0001.htm", options).empty())
-        << format;
+        << static_cast<int>(format);
   }
   EXPECT_TRUE(filesIn(dir.path()).empty());
 }
@@ -318,7 +320,7 @@ TEST(PageImageTest, BackgroundFillsThePage) {
   record.width = 3;
   record.height = 2;
   PageImageOptions options;
-  options.imagesFormat = 2;
+  options.format = ImageFormat::Bmp;
   options.background = 0x00336699;  // red 0x99, green 0x66, blue 0x33
   const auto image = MakePageImage(record, dir / "pg_0001.htm", options);
   ASSERT_FALSE(image.empty());

@@ -77,8 +77,11 @@ OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments
     result.error = "oracle missing: `" + probe + "` failed (scripts/setup installs it)";
     return result;
   }
-  const fs::path cache = fs::current_path() / cacheName;
+  // Kept in the build folder whatever folder the test runs from, never in the sources.
+  const fs::path folder = binDir().parent_path() / "oracle-answers";
   std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path cache = folder / cacheName;
   bool stale = !fs::exists(cache);
   for (const fs::path& input : inputs) {
     stale = stale || fs::last_write_time(cache, ec) < fs::last_write_time(input, ec);

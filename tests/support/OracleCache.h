@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs a reference script with Debian's Python and keeps its output beside the build, so later
-// runs read the file instead of running the oracle again. The output is made again when the
+// Runs a reference script with Debian's Python and keeps its output in the build folder
+// (oracle-answers/ beside bin/), so later runs read the file instead of running the oracle
+// again. The output is made again when the
 // script or any input file is newer than the kept file. Only a run that succeeded is kept: a
 // script that fails (its oracle missing, or the oracle itself failing) gives an error and
 // leaves no file behind, and the probe runs every time, so an oracle that went missing is
