@@ -249,8 +249,8 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
     }
     const int percent = percentOf(p - first + 1, count);
     observer_.pageProgress(percent, format("Page %d of %d, %d%%", p, count, percent));
-    if (FileStatus status = convertPage(document, names, p, first); !status.ok()) {
-      return failed(status);
+    if (FileStatus page = convertPage(document, names, p, first); !page.ok()) {
+      return failed(page);
     }
   }
   if (IsSingleDocumentSite(options_)) {
@@ -300,8 +300,11 @@ FileStatus ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
     const fs::path from = it->path();
     std::ifstream in(from, std::ios::binary);
     const uintmax_t size = fs::file_size(from, ec);
-    if (!in || ec || size > kMaxNavigationImageBytes) {
+    if (!in || ec) {
       return FileStatus::failed(from, ec ? ec.message() : "cannot be read");
+    }
+    if (size > kMaxNavigationImageBytes) {
+      return FileStatus::failed(from, "larger than a navigation image may be");
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (FileStatus status =

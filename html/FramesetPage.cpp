@@ -2,6 +2,7 @@
 
 #include "html/HtmlText.h"
 #include "html/SiteFile.h"
+#include "html/SiteLayout.h"
 
 namespace qv {
 
@@ -52,7 +53,9 @@ FileStatus WriteFramesetPage(const ConvertOptions& options,
             "<frame name=\"lbottom\" target=\"contents\" src=\"" +
             leftPage +
             "\">\n"
-            "<frame name=\"contents\" src=\"pg_0001.htm\">\n"
+            "<frame name=\"contents\" src=\"" +
+            PageFilePath({}, 1, 1).string() +
+            "\">\n"
             "</frameset>\n"
             "<noframes>\n"
             "<body>\n"
