@@ -1,7 +1,10 @@
 #include "app/ConversionJob.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <system_error>
 #include <utility>
 

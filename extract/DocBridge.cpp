@@ -11,6 +11,7 @@
 #include "extract/CPDFPageDevice.h"
 #include "extract/HtmlFont.h"
 #include "extract/OutlineExport.h"
+#include "extract/PageImage.h"
 #include "pdf/annots/CPDFLink.h"
 #include "pdf/annots/CPDFPageDrawer.h"
 #include "pdf/config/CPDFConfig.h"
@@ -118,6 +119,7 @@ DocBridgeHandlePtr DocBridgeOpen(const std::filesystem::path& file,
   handle->fontNames = FontNameMap::load(base / "config.ini");
   handle->device = std::make_unique<CPDFPageDevice>(
       handle->fontNames, handle->content.markedContent, handle->config.get());
+  handle->device->setMemoryBudget(&handle->document->memoryBudget());
   return handle;
 }
 
@@ -154,6 +156,15 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
   record->pageNumber = pageNumber;
   record->pageCount = catalog.getNumPages();
   record->pdfVersion = static_cast<float>(handle->document->getPDFVersion());
+  const double factor = PageImageScale(record->width, record->height);
+  if (!device.textOnly() && !record->imageLeftOut && factor > 0 && factor < 1) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "page %d: %d x %d points is past the page image's bounds, its image is drawn "
+                  "at %.1f%%",
+                  pageNumber, record->width, record->height, factor * 100);
+    record->warnings.emplace_back(text);
+  }
   return record;
 }
 

@@ -155,6 +155,10 @@ struct PDFPageRecord {
   int32_t resolution = 72;
   float pdfVersion = 0;  // from the file header, e.g. 1.4
   std::vector<PDFPageItem> items;
+  // True when the page image is left out because the document's memory budget cannot hold it.
+  bool imageLeftOut = false;
+  // What the user should know about this page: drawn smaller, drawing cut short.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace qv
