@@ -34,9 +34,12 @@ std::string openFailureReason(const fs::path& file) {
   if (fs::is_directory(file, ec)) {
     return "it is a folder, not a file";
   }
-  std::ifstream probe(file, std::ios::binary);
-  if (!probe) {
-    return "the file cannot be read";
+  // Never opened to find out: a named pipe would block the open until a writer comes.
+  if (!fs::is_regular_file(file, ec)) {
+    return "it is not a regular file (a named pipe, a device or a socket)";
+  }
+  if (::access(file.c_str(), R_OK) != 0) {
+    return std::string("the file cannot be read: ") + std::strerror(errno);
   }
   return "not a valid PDF file, or it needs a password";
 }
@@ -198,6 +201,9 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     std::unique_ptr<PDFPageRecord> record = document.page(p);
     if (!record) {
       continue;  // a page that cannot be extracted gets no page file
+    }
+    for (const std::string& text : record->warnings) {
+      observer_.warning(file.path, text);
     }
     // The record names its own page; a record that names another page out of the range is
     // filed under the page that was asked for.
