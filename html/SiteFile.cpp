@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/SafeFile.h"
+
 namespace qv {
 
 namespace {
@@ -42,27 +44,11 @@ std::string ToCrLf(std::string_view text) {
 }
 
 bool WriteSiteFile(const std::filesystem::path& file, std::string_view text) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return false;
-  }
-  bool ok = writeAll(fd, ToCrLf(text));
-  ok = (::close(fd) == 0) && ok;
-  std::error_code error;
-  if (ok) {
-    std::filesystem::rename(temporary, file, error);
-    ok = !error;
-  }
-  if (!ok) {
-    std::filesystem::remove(temporary, error);
-  }
-  return ok;
+  return WriteNewFile(file, ToCrLf(text)).ok();
 }
 
 bool AppendSiteFile(const std::filesystem::path& file, std::string_view text) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     return false;
   }
