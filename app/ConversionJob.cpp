@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -129,7 +132,7 @@ JobResult ConversionJob::run() {
       return result;
     }
     const JobFile& file = files_[k - 1];
-    JobFileNames names = DeriveJobFileNames(file.path);
+    JobFileNames names = distinctNames(file);
     std::unique_ptr<SourceDocument> document =
         source_.open(file.path, file.ownerPassword, file.userPassword, settings_.resolution);
     if (!document) {
@@ -176,8 +179,18 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     result.outcome = JobOutcome::RangeError;
     return false;
   }
-  std::error_code ec;
-  fs::create_directory(names.outputFolder, ec);  // one level; a failure shows in the writers
+  // The site is written into a private folder beside its destination and published whole
+  // when complete: a stopped, failed or killed conversion never leaves a partial site that
+  // looks complete, and nothing is written through a link planted in an output folder.
+  FileStatus status;
+  SiteStaging staging = SiteStaging::create(names.outputFolder, status);
+  if (!status) {
+    ++result.skipped;
+    observer_.fileSkipped(file.path, "not converted: " + status.message());
+    return true;
+  }
+  const fs::path site = staging.folder();
+  site_.takeWriteFailures();  // anything left from an earlier document is not this one's
 
   const int first = range->first;
   const int last = range->last;
@@ -185,11 +198,11 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     // Only the page image shows what is not text; without one nothing else needs computing.
     document.extractTextOnly();
   }
-  site_.writeFramesetPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writePageIndexPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writeNavigationPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writeBookmarkPage(options_, document, names.outputFolder, names.documentName, first, last);
-  copyNavigationImages(names.imagesFolder);
+  site_.writeFramesetPage(options_, site, names.documentName, first, last);
+  site_.writePageIndexPage(options_, site, names.documentName, first, last);
+  site_.writeNavigationPage(options_, site, names.documentName, first, last);
+  site_.writeBookmarkPage(options_, document, site, names.documentName, first, last);
+  FileStatus copied = copyNavigationImages(site / "images");
 
   const int count = last - first + 1;
   for (int p = first; p <= last; ++p) {
@@ -212,25 +225,94 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
     std::unique_ptr<PDFLinkAreaList> links =
         options_.hyperlinks == 0 ? document.pageLinks(number) : nullptr;
-    site_.writePage(options_, *record, links.get(), PageFilePath(names.outputFolder, number, first),
-                    first);
+    site_.writePage(options_, *record, links.get(), PageFilePath(site, number, first), first);
   }
   if (options_.outputMode == 0 && options_.frameStructure == 2) {
-    removeSingleDocumentLeftovers(names.outputFolder);
+    removeSingleDocumentLeftovers(site);
+  }
+  std::vector<std::string> failures = site_.takeWriteFailures();
+  if (!copied) {
+    failures.insert(failures.begin(), copied.message());
+  }
+  if (!failures.empty()) {
+    // Named under the site's own folder, not the private one it was being written in.
+    for (std::string& text : failures) {
+      for (size_t at = text.find(site.string()); at != std::string::npos;
+           at = text.find(site.string(), at + 1)) {
+        text.replace(at, site.string().size(), names.outputFolder.string());
+      }
+    }
+    // The earlier site, if any, stays as it was.
+    ++result.skipped;
+    observer_.fileSkipped(
+        file.path,
+        "not converted: " + failures.front() +
+            (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more files)"
+                                 : std::string()));
+    return true;
+  }
+  SiteStaging::Published published;
+  status = staging.publish(published);
+  if (!status) {
+    ++result.skipped;
+    observer_.fileSkipped(file.path, "not converted: " + status.message());
+    return true;
+  }
+  if (!published.kept.empty()) {
+    std::string text = std::to_string(published.kept.size()) + " files in " +
+                       names.outputFolder.string() +
+                       " were not written by an earlier conversion and are kept:";
+    for (size_t i = 0; i < published.kept.size() && i < 5; ++i) {
+      text += " " + published.kept[i];
+    }
+    observer_.warning(file.path, published.kept.size() > 5 ? text + " ..." : text);
   }
   ++result.converted;
   return true;
 }
 
-void ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
+JobFileNames ConversionJob::distinctNames(const JobFile& file) {
+  JobFileNames names = DeriveJobFileNames(file.path);
+  const fs::path wanted = names.outputFolder;
+  // a.pdf and a.PDF both map to a/: the later one gets a-2/, said so, never the same folder.
+  for (int n = 2; std::find(usedFolders_.begin(), usedFolders_.end(), names.outputFolder) !=
+                  usedFolders_.end();
+       ++n) {
+    names.outputFolder = wanted;
+    names.outputFolder += "-" + std::to_string(n);
+    names.imagesFolder = names.outputFolder / "images";
+  }
+  if (names.outputFolder != wanted) {
+    observer_.warning(file.path, "written to " + names.outputFolder.string() + ", as " +
+                                     wanted.string() +
+                                     " holds the site of an earlier file of this batch");
+  }
+  usedFolders_.push_back(names.outputFolder);
+  return names;
+}
+
+FileStatus ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
   std::error_code ec;
-  fs::create_directory(imagesFolder, ec);
+  if (!fs::create_directory(imagesFolder, ec) && ec) {
+    return FileStatus::failure(ec.value(), "create", imagesFolder);
+  }
   fs::path source = settings_.appDirectory / "images";
   if (!fs::is_directory(source, ec)) {
-    return;
+    return {};
   }
-  fs::copy(source, imagesFolder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-           ec);
+  // Each image written as a new file: whatever is at its name is replaced, never written
+  // through.
+  for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) {
+      continue;
+    }
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (FileStatus status = WriteNewFile(imagesFolder / it->path().filename(), bytes); !status) {
+      return status;
+    }
+  }
+  return {};
 }
 
 void ConversionJob::removeSingleDocumentLeftovers(const fs::path& outputFolder) {

@@ -22,6 +22,7 @@
 #include "app/JobObserver.h"
 #include "app/SiteOutput.h"
 #include "options/ConvertOptions.h"
+#include "platform/SafeFile.h"
 
 namespace qv {
 
@@ -94,7 +95,10 @@ class ConversionJob {
   // Converts one opened document; false when the batch must end (stop or range error).
   bool convertDocument(const JobFile& file, SourceDocument& document, const JobFileNames& names,
                        JobResult& result);
-  void copyNavigationImages(const std::filesystem::path& imagesFolder);
+  // Copies the navigation images; the first failure, or none.
+  FileStatus copyNavigationImages(const std::filesystem::path& imagesFolder);
+  // The document's output folder, made distinct from those of earlier files of the batch.
+  JobFileNames distinctNames(const JobFile& file);
   void removeSingleDocumentLeftovers(const std::filesystem::path& outputFolder);
   void endBatch(const std::string& caption);
   void reportResult();
@@ -108,6 +112,7 @@ class ConversionJob {
   std::atomic<bool> stopRequested_{false};
   std::thread worker_;
   JobResult result_;
+  std::vector<std::filesystem::path> usedFolders_;  // output folders of this batch so far
 };
 
 }  // namespace qv

@@ -14,7 +14,8 @@ namespace qv {
 
 class HtmlSiteOutput : public SiteOutput {
  public:
-  // showMessage receives the writers' user-visible failures ("Create file error [...]!").
+  // showMessage is kept for messages of the writers other than failed writes, which the job
+  // collects with takeWriteFailures and reports per document.
   explicit HtmlSiteOutput(std::function<void(const std::string&)> showMessage = {});
 
   void writeFramesetPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
@@ -28,12 +29,19 @@ class HtmlSiteOutput : public SiteOutput {
                          int firstPage, int lastPage) override;
   void writePage(const ConvertOptions& options, PDFPageRecord& record, const PDFLinkAreaList* links,
                  const std::filesystem::path& pageFile, int firstPage) override;
+  std::vector<std::string> takeWriteFailures() override;
   // Deletes this process's outline file.
   void finishBatch() override;
 
  private:
+  // Keeps a failed write, with errno's reason, for takeWriteFailures.
+  void noteFailure(const std::string& text);
+  // Notes a side page that is not in its folder after its writer ran.
+  void checkWritten(const std::filesystem::path& file);
+
   std::function<void(const std::string&)> showMessage_;
   PageWriterState state_;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace qv

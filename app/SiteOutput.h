@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/DocumentSource.h"
 #include "extract/PDFLinkArea.h"
@@ -40,6 +41,10 @@ class SiteOutput {
   virtual void writePage(const ConvertOptions& options, PDFPageRecord& record,
                          const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
                          int firstPage) = 0;
+
+  // The writes that failed since the last call, each with its path and the system's reason;
+  // a document with any is not published.
+  virtual std::vector<std::string> takeWriteFailures() { return {}; }
 
   // The batch has ended (every end path): intermediate files are removed.
   virtual void finishBatch() {}
