@@ -1,7 +1,5 @@
 #include "app/ConversionJob.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +8,8 @@
 #include <iterator>
 #include <system_error>
 #include <utility>
+
+#include "html/SiteFile.h"
 
 namespace qv {
 
@@ -28,23 +28,27 @@ int percentOf(int done, int total) {
   return total > 0 ? static_cast<int>(static_cast<long long>(done) * 100 / total) : 100;
 }
 
-// Why a file that the source could not open was not converted.
-std::string openFailureReason(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
-    return "the file does not exist";
-  }
-  if (fs::is_directory(file, ec)) {
-    return "it is a folder, not a file";
-  }
-  // Never opened to find out: a named pipe would block the open until a writer comes.
-  if (!fs::is_regular_file(file, ec)) {
-    return "it is not a regular file (a named pipe, a device or a socket)";
-  }
-  if (::access(file.c_str(), R_OK) != 0) {
-    return std::string("the file cannot be read: ") + std::strerror(errno);
-  }
-  return "not a valid PDF file, or it needs a password";
+// A navigation image is copied up to this size: the images that ship are under a kilobyte
+// each, and a stray large file in the folder must not be read into memory whole.
+constexpr uintmax_t kMaxNavigationImageBytes = 16u << 20;
+
+// The options the page painter reads.
+PageImageOptions pageImageOptions(const ConvertOptions& options) {
+  PageImageOptions image;
+  image.background = options.htmlBackground;
+  image.imagesFormat = options.imagesFormat;
+  image.jpegQuality = options.jpegQuality;
+  image.jpegGrayScale = options.jpegGrayScale;
+  return image;
+}
+
+// The page image a page file gets: its name with the extension of the chosen format.
+fs::path pageImagePath(const fs::path& pageFile, int32_t imagesFormat) {
+  static constexpr const char* kExtensions[] = {".png", ".jpg", ".bmp", ".gif"};
+  fs::path image = pageFile;
+  image.replace_extension(imagesFormat >= 0 && imagesFormat <= 3 ? kExtensions[imagesFormat]
+                                                                 : kExtensions[0]);
+  return image;
 }
 
 }  // namespace
@@ -55,12 +59,6 @@ JobFileNames DeriveJobFileNames(const fs::path& file) {
   names.outputFolder = file.parent_path() / names.documentName;
   names.imagesFolder = names.outputFolder / "images";
   return names;
-}
-
-fs::path PageFilePath(const fs::path& outputFolder, int pageNumber, int firstPage) {
-  char name[32];
-  std::snprintf(name, sizeof name, "pg_%04d.htm", pageNumber - firstPage + 1);
-  return outputFolder / name;
 }
 
 std::optional<PageRange> ComputePageRange(const ConvertOptions& options, int pageCount) {
@@ -133,16 +131,17 @@ JobResult ConversionJob::run() {
     }
     const JobFile& file = files_[k - 1];
     JobFileNames names = distinctNames(file);
-    std::unique_ptr<SourceDocument> document =
+    OpenedDocument opened =
         source_.open(file.path, file.ownerPassword, file.userPassword, settings_.resolution);
+    std::unique_ptr<SourceDocument> document = std::move(opened.document);
     if (!document) {
       // The output folder is only made for a document that opened, so a failed file leaves
       // nothing behind that looks like a result.
       ++result.skipped;
-      std::string reason = source_.whyNotOpened(file.path, file.ownerPassword, file.userPassword);
-      observer_.fileSkipped(file.path, reason.empty() ? openFailureReason(file.path) : reason);
-    } else if (!convertDocument(file, *document, names, result)) {
-      if (result.outcome == JobOutcome::RangeError) {
+      observer_.fileSkipped(file.path, opened.reason.empty() ? "cannot be opened" : opened.reason);
+    } else {
+      const DocumentEnd end = convertDocument(file, *document, names, result);
+      if (end == DocumentEnd::RangeError) {
         for (int rest = k + 1; rest <= n; ++rest) {
           ++result.skipped;
           observer_.fileSkipped(files_[rest - 1].path,
@@ -153,22 +152,28 @@ JobResult ConversionJob::run() {
         site_.finishBatch();
         return result;
       }
-      result.outcome = JobOutcome::Stopped;
-      document.reset();
-      endBatch("Convert stopped.");
-      return result;
+      if (end == DocumentEnd::Stopped) {
+        result.outcome = JobOutcome::Stopped;
+        document.reset();
+        endBatch("Convert stopped.");
+        return result;
+      }
     }
     document.reset();
     observer_.fileProgress(percentOf(k, n), format("File %d of %d, %d%%", k, n, percentOf(k, n)));
   }
   result.outcome = JobOutcome::Finished;
   endBatch("Convert finished.");
-  reportResult();
+  if (result.converted > 0) {
+    reportResult();
+  }
   return result;
 }
 
-bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& document,
-                                    const JobFileNames& names, JobResult& result) {
+ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
+                                                          SourceDocument& document,
+                                                          const JobFileNames& names,
+                                                          JobResult& result) {
   const int pages = document.pageCount();
   std::optional<PageRange> range = ComputePageRange(options_, pages);
   if (!range) {
@@ -177,20 +182,32 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     ++result.skipped;
     observer_.fileSkipped(file.path, text);
     result.outcome = JobOutcome::RangeError;
-    return false;
+    return DocumentEnd::RangeError;
   }
+  // A write that fails ends the document: it counts as failed, and its remaining pages would
+  // only fail the same way.
   // The site is written into a private folder beside its destination and published whole
   // when complete: a stopped, failed or killed conversion never leaves a partial site that
   // looks complete, and nothing is written through a link planted in an output folder.
-  FileStatus status;
-  SiteStaging staging = SiteStaging::create(names.outputFolder, status);
-  if (!status) {
-    ++result.skipped;
-    observer_.fileSkipped(file.path, "not converted: " + status.message());
-    return true;
+  FileStatus made = FileStatus::done();
+  SiteStaging staging = SiteStaging::create(names.outputFolder, made);
+  JobFileNames staged = names;
+  staged.outputFolder = staging.folder();
+  staged.imagesFolder = staged.outputFolder / "images";
+  const auto failed = [&](FileStatus status) {
+    // Named under the site's own folder, not the private one it was being written in.
+    const std::string inside = staged.outputFolder.string();
+    const std::string path = status.path.string();
+    if (!inside.empty() && path.rfind(inside, 0) == 0) {
+      status.path = names.outputFolder.string() + path.substr(inside.size());
+    }
+    ++result.failed;
+    observer_.fileFailed(file.path, status);
+    return DocumentEnd::Failed;
+  };
+  if (!made.ok()) {
+    return failed(made);
   }
-  const fs::path site = staging.folder();
-  site_.takeWriteFailures();  // anything left from an earlier document is not this one's
 
   const int first = range->first;
   const int last = range->last;
@@ -198,65 +215,42 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     // Only the page image shows what is not text; without one nothing else needs computing.
     document.extractTextOnly();
   }
-  site_.writeFramesetPage(options_, site, names.documentName, first, last);
-  site_.writePageIndexPage(options_, site, names.documentName, first, last);
-  site_.writeNavigationPage(options_, site, names.documentName, first, last);
-  site_.writeBookmarkPage(options_, document, site, names.documentName, first, last);
-  FileStatus copied = copyNavigationImages(site / "images");
+  const std::string& name = names.documentName;
+  const fs::path& folder = staged.outputFolder;
+  FileStatus status = site_.writeFramesetPage(options_, folder, name, first, last);
+  if (status.ok()) {
+    status = site_.writePageIndexPage(options_, folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = site_.writeNavigationPage(options_, folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = site_.writeBookmarkPage(options_, document.outline(), folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = copyNavigationImages(staged.imagesFolder);
+  }
+  if (!status.ok()) {
+    return failed(status);
+  }
 
   const int count = last - first + 1;
   for (int p = first; p <= last; ++p) {
     if (stopRequested()) {
-      return false;
+      return DocumentEnd::Stopped;
     }
     const int percent = percentOf(p - first + 1, count);
     observer_.pageProgress(percent, format("Page %d of %d, %d%%", p, count, percent));
-    std::unique_ptr<PDFPageRecord> record = document.page(p);
-    if (!record) {
-      continue;  // a page that cannot be extracted gets no page file
+    if (FileStatus status = convertPage(file, document, staged, p, first); !status.ok()) {
+      return failed(status);
     }
-    for (const std::string& text : record->warnings) {
-      observer_.warning(file.path, text);
-    }
-    // The record names its own page; a record that names another page out of the range is
-    // filed under the page that was asked for.
-    int number =
-        (record->pageNumber >= first && record->pageNumber <= last) ? record->pageNumber : p;
-    // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
-    std::unique_ptr<PDFLinkAreaList> links =
-        options_.hyperlinks == 0 ? document.pageLinks(number) : nullptr;
-    site_.writePage(options_, *record, links.get(), PageFilePath(site, number, first), first);
   }
-  if (options_.outputMode == 0 && options_.frameStructure == 2) {
-    removeSingleDocumentLeftovers(site);
-  }
-  std::vector<std::string> failures = site_.takeWriteFailures();
-  if (!copied) {
-    failures.insert(failures.begin(), copied.message());
-  }
-  if (!failures.empty()) {
-    // Named under the site's own folder, not the private one it was being written in.
-    for (std::string& text : failures) {
-      for (size_t at = text.find(site.string()); at != std::string::npos;
-           at = text.find(site.string(), at + 1)) {
-        text.replace(at, site.string().size(), names.outputFolder.string());
-      }
-    }
-    // The earlier site, if any, stays as it was.
-    ++result.skipped;
-    observer_.fileSkipped(
-        file.path,
-        "not converted: " + failures.front() +
-            (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more files)"
-                                 : std::string()));
-    return true;
+  if (IsSingleDocumentSite(options_)) {
+    removeSingleDocumentLeftovers(staged.outputFolder);
   }
   SiteStaging::Published published;
-  status = staging.publish(published);
-  if (!status) {
-    ++result.skipped;
-    observer_.fileSkipped(file.path, "not converted: " + status.message());
-    return true;
+  if (FileStatus status = staging.publish(published); !status.ok()) {
+    return failed(status);
   }
   if (!published.kept.empty()) {
     std::string text = std::to_string(published.kept.size()) + " files in " +
@@ -268,7 +262,7 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     observer_.warning(file.path, published.kept.size() > 5 ? text + " ..." : text);
   }
   ++result.converted;
-  return true;
+  return DocumentEnd::Converted;
 }
 
 JobFileNames ConversionJob::distinctNames(const JobFile& file) {
@@ -291,28 +285,63 @@ JobFileNames ConversionJob::distinctNames(const JobFile& file) {
   return names;
 }
 
+FileStatus ConversionJob::convertPage(const JobFile& file, SourceDocument& document,
+                                      const JobFileNames& names, int page, int first) {
+  std::unique_ptr<PDFPageRecord> record = document.page(page);
+  if (!record) {
+    return FileStatus::done();  // a page that cannot be extracted gets no page file
+  }
+  for (const std::string& text : record->warnings) {
+    observer_.warning(file.path, text);
+  }
+  const fs::path pageFile = PageFilePath(names.outputFolder, page, first);
+  fs::path imagePath;
+  if (options_.ignoreImages == 1) {
+    errno = 0;
+    imagePath = document.paintPage(*record, pageFile, pageImageOptions(options_));
+    if (imagePath.empty()) {
+      const int error = errno;
+      return FileStatus::failed(
+          pageImagePath(pageFile, options_.imagesFormat),
+          error != 0 ? std::strerror(error) : std::string("the page image could not be made"));
+    }
+  }
+  // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
+  const PDFLinkAreaList* links = options_.hyperlinks == 0 ? &record->links : nullptr;
+  return site_.writePage(options_, *record, links, pageFile, imagePath, first);
+}
+
 FileStatus ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
   std::error_code ec;
-  if (!fs::create_directory(imagesFolder, ec) && ec) {
-    return FileStatus::failure(ec.value(), "create", imagesFolder);
-  }
-  fs::path source = settings_.appDirectory / "images";
+  fs::create_directory(imagesFolder, ec);  // a failure shows when the first image is written
+  const fs::path source = settings_.appDirectory / "images";
   if (!fs::is_directory(source, ec)) {
-    return {};
+    return FileStatus::done();  // nothing ships to copy
   }
-  // Each image written as a new file: whatever is at its name is replaced, never written
-  // through.
-  for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(source, ec), end; it != end; it.increment(ec)) {
+    if (ec) {
+      break;
+    }
     if (!it->is_regular_file(ec)) {
       continue;
     }
-    std::ifstream in(it->path(), std::ios::binary);
+    const fs::path from = it->path();
+    std::ifstream in(from, std::ios::binary);
+    const uintmax_t size = fs::file_size(from, ec);
+    if (!in || ec || size > kMaxNavigationImageBytes) {
+      return FileStatus::failed(from, ec ? ec.message() : "cannot be read");
+    }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (FileStatus status = WriteNewFile(imagesFolder / it->path().filename(), bytes); !status) {
+    if (FileStatus status =
+            WriteSiteFile(imagesFolder / from.filename(), bytes, SiteWrite::ReplaceBytes);
+        !status.ok()) {
       return status;
     }
   }
-  return {};
+  if (ec) {
+    return FileStatus::failed(source, ec.value());
+  }
+  return FileStatus::done();
 }
 
 void ConversionJob::removeSingleDocumentLeftovers(const fs::path& outputFolder) {
@@ -321,8 +350,7 @@ void ConversionJob::removeSingleDocumentLeftovers(const fs::path& outputFolder) 
   std::vector<fs::path> leftovers;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (it->is_regular_file(ec) && name.size() >= 7 && name.rfind("pg_", 0) == 0 &&
-        name.compare(name.size() - 4, 4, ".htm") == 0) {
+    if (it->is_regular_file(ec) && IsPageFileName(name)) {
       leftovers.push_back(it->path());
     }
   }
@@ -345,10 +373,8 @@ void ConversionJob::reportResult() {
   if (files_.size() > 1) {
     target = folder;
     isFolder = true;
-  } else if (options_.frameStructure == 0 || options_.frameStructure == 1) {
-    target = folder / "index.htm";
-  } else if (options_.frameStructure == 2) {
-    target = folder / (options_.outputMode == 1 ? "pg_0001.htm" : "index.htm");
+  } else {
+    target = SiteStartFile(options_, folder);
   }
   std::error_code ec;
   if (!target.empty() && fs::exists(target, ec)) {

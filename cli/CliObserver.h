@@ -21,6 +21,7 @@ class CliObserver : public JobObserver {
   void message(const std::string& text) override;
   void warning(const std::filesystem::path& file, const std::string& text) override;
   void fileSkipped(const std::filesystem::path& file, const std::string& reason) override;
+  void fileFailed(const std::filesystem::path& file, const FileStatus& status) override;
   void resultReady(const std::filesystem::path& target, bool folder) override;
 
   // Prints a line on standard error, clearing a caption first.

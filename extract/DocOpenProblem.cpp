@@ -46,9 +46,13 @@ std::string NotRegularFileKind(const std::filesystem::path& file) {
   return "a special file";
 }
 
-DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
-                                       const std::optional<std::string>& ownerPassword,
-                                       const std::optional<std::string>& userPassword) {
+DocOpenDiagnosis DiagnoseOpenFailure(const std::filesystem::path& file,
+                                     const CPDFDocument& document,
+                                     const std::optional<std::string>& ownerPassword,
+                                     const std::optional<std::string>& userPassword) {
+  if (document.ok() && document.getCatalog() != nullptr) {
+    return {};
+  }
   if (std::string kind = NotRegularFileKind(file); !kind.empty()) {
     return {DocOpenProblem::Unreadable, kind + ", not a regular file"};
   }
@@ -67,11 +71,6 @@ DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
   handle.reset();
   if (head.find("%PDF-") == std::string::npos) {
     return {DocOpenProblem::NotPdf, {}};
-  }
-
-  CPDFDocument document(file.string(), ownerPassword, userPassword);
-  if (document.ok()) {
-    return {};
   }
   if (document.memoryBudgetExceeded()) {
     return {DocOpenProblem::TooLarge, document.failureReason()};
@@ -108,6 +107,8 @@ std::string DocOpenProblemText(const DocOpenDiagnosis& diagnosis) {
     case DocOpenProblem::UnsupportedEncryption:
       return "encrypted with a method this build does not read" +
              (diagnosis.detail.empty() ? "" : " (" + diagnosis.detail + ")");
+    case DocOpenProblem::OutOfMemory:
+      return "too large to read: the machine ran out of memory";
     case DocOpenProblem::TooLarge:
       return "too large to read: " + (diagnosis.detail.empty()
                                           ? std::string("it needs more memory than allowed")

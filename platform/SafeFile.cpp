@@ -181,21 +181,6 @@ bool removeAt(int parent, const char* name, int depth) {
 
 }  // namespace
 
-std::string FileStatus::message() const {
-  if (ok()) {
-    return {};
-  }
-  return "cannot " + action + " " + path.string() + ": " + std::strerror(error);
-}
-
-FileStatus FileStatus::failure(int error, std::string action, fs::path path) {
-  FileStatus status;
-  status.error = error != 0 ? error : EIO;
-  status.action = std::move(action);
-  status.path = std::move(path);
-  return status;
-}
-
 bool IsTemporaryName(std::string_view name) {
   const size_t at = name.rfind(kTemporaryMark);
   if (at == std::string_view::npos || name.size() - at - kTemporaryMark.size() != 8) {
@@ -214,21 +199,21 @@ FileStatus WriteNewFile(const fs::path& file, std::string_view bytes) {
     temporary += randomSuffix();
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) {
-      return FileStatus::failure(errno, "create", file);
+      return FileStatus::failed(file, errno);
     }
   }
   if (fd < 0) {
-    return FileStatus::failure(EEXIST, "create", file);
+    return FileStatus::failed(file, EEXIST);
   }
   FileStatus status;
   if (!writeAll(fd, bytes)) {
-    status = FileStatus::failure(errno, "write", file);
+    status = FileStatus::failed(file, errno);
   }
   if (::close(fd) != 0 && status.ok()) {
-    status = FileStatus::failure(errno, "write", file);
+    status = FileStatus::failed(file, errno);
   }
   if (status.ok() && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    status = FileStatus::failure(errno, "write", file);
+    status = FileStatus::failed(file, errno);
   }
   if (!status.ok()) {
     ::unlink(temporary.c_str());
@@ -289,15 +274,15 @@ SiteStaging SiteStaging::create(const fs::path& destination, FileStatus& status)
     if (::mkdir(folder.c_str(), 0700) == 0) {
       staging.folder_ = folder;
       staging.destination_ = destination;
-      status = {};
+      status = FileStatus::done();
       return staging;
     }
     if (errno != EEXIST) {
-      status = FileStatus::failure(errno, "create a folder in", parent);
+      status = FileStatus::failed(parent, errno);
       return staging;
     }
   }
-  status = FileStatus::failure(EEXIST, "create a folder in", parent);
+  status = FileStatus::failed(parent, EEXIST);
   return staging;
 }
 
@@ -326,7 +311,7 @@ SiteStaging& SiteStaging::operator=(SiteStaging&& other) noexcept {
 
 FileStatus SiteStaging::publish(Published& published) {
   if (!valid()) {
-    return FileStatus::failure(ENOENT, "publish", destination_);
+    return FileStatus::failed(destination_, ENOENT);
   }
   // The list of what this site holds, for the next run over it.
   std::vector<std::string> files;
@@ -337,36 +322,36 @@ FileStatus SiteStaging::publish(Published& published) {
     list += file + "\n";
   }
   list += std::string(kSiteListName) + "\n";
-  if (FileStatus status = WriteNewFile(folder_ / std::string(kSiteListName), list); !status) {
+  if (FileStatus status = WriteNewFile(folder_ / std::string(kSiteListName), list); !status.ok()) {
     return status;
   }
   // A site folder has the permissions of any folder the user makes.
   if (::chmod(folder_.c_str(), 0777 & ~currentUmask()) != 0) {
-    return FileStatus::failure(errno, "set the permissions of", folder_);
+    return FileStatus::failed(folder_, errno);
   }
 
   struct stat st {};
   if (::lstat(destination_.c_str(), &st) != 0) {
     if (errno != ENOENT) {
-      return FileStatus::failure(errno, "publish", destination_);
+      return FileStatus::failed(destination_, errno);
     }
     if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE) !=
         0) {
-      return FileStatus::failure(errno, "publish", destination_);
+      return FileStatus::failed(destination_, errno);
     }
     folder_.clear();
     return {};
   }
   if (S_ISLNK(st.st_mode)) {
-    return FileStatus::failure(ELOOP, "publish through the link", destination_);
+    return FileStatus::failed(destination_, std::string("a symbolic link, not written through"));
   }
   if (!S_ISDIR(st.st_mode)) {
-    return FileStatus::failure(ENOTDIR, "publish", destination_);
+    return FileStatus::failed(destination_, std::string("not a folder"));
   }
   const std::vector<std::string> earlier = ReadSiteList(destination_);
   if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_EXCHANGE) !=
       0) {
-    return FileStatus::failure(errno, "publish", destination_);
+    return FileStatus::failed(destination_, errno);
   }
   // folder_ now holds the earlier folder.
   const std::set<std::string> listed(earlier.begin(), earlier.end());
@@ -378,7 +363,7 @@ FileStatus SiteStaging::publish(Published& published) {
     published.kept.push_back(folder_.string());
     folder_.clear();
   }
-  return {};
+  return FileStatus::done();
 }
 
 bool RemoveOwnFolder(const fs::path& folder) {

@@ -17,20 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileStatus.h"
+
 namespace qv {
-
-// The result of a file operation: success, or what failed, on which path, and errno.
-struct FileStatus {
-  int error = 0;       // errno; 0 for success
-  std::string action;  // "create", "write", "rename", ...
-  std::filesystem::path path;
-
-  bool ok() const { return error == 0; }
-  explicit operator bool() const { return ok(); }
-  // "cannot write /out/a/pg_0001.htm: No space left on device"; empty for success.
-  std::string message() const;
-  static FileStatus failure(int error, std::string action, std::filesystem::path path);
-};
 
 // The suffix of every temporary name we make: "<name>.qvtmp-XXXXXXXX" for a file being
 // written, ".<name>.qvtmp-XXXXXXXX" for a site folder being written. A later run removes

@@ -71,7 +71,7 @@ TEST(ImageSampleBits, EveryWidthReadsItsOwnBits) {
     const auto file = dir / ("bits" + std::to_string(bits) + ".pdf");
     test::writeFile(file, pdf.build());
 
-    DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72);
+    DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
     ASSERT_TRUE(handle);
     std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
     ASSERT_TRUE(record);

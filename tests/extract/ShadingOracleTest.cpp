@@ -99,7 +99,7 @@ TEST_P(ShadingOracle, ShadedAreaMatchesMuPdf) {
   std::optional<Raster> ref = readPpm(ppm);
   ASSERT_TRUE(ref) << "mutool wrote no readable PPM";
 
-  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72);
+  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
   ASSERT_NE(handle, nullptr);
   std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
   ASSERT_NE(record, nullptr);

@@ -86,7 +86,7 @@ TEST(SafeFile, PlantedLinkIsReplacedNotFollowed) {
   for (const char* name : {"pg_0001.htm", "pg_0002.htm", "pg_0003.htm"}) {
     SCOPED_TRACE(name);
     const FileStatus status = WriteNewFile(dir / name, "<html>page</html>");
-    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_TRUE(status.ok()) << status.reason;
     EXPECT_FALSE(isLink(dir / name));
     EXPECT_EQ(test::readFile(dir / name), "<html>page</html>");
   }
@@ -118,13 +118,8 @@ TEST(SafeFile, FailuresNameThePathAndTheSystemsReason) {
     SCOPED_TRACE(c.what);
     const int result = inSmallFileSystem(c.folder, 64, c.readOnly, [&c] {
       const FileStatus status = WriteNewFile(c.file, std::string(256 * 1024, 'x'));
-      if (status.ok() || status.error != c.error || status.path != c.file) {
+      if (status.ok() || status.reason != std::strerror(c.error) || status.path != c.file) {
         return 1;
-      }
-      const std::string text = status.message();
-      if (text.find(c.file.string()) == std::string::npos ||
-          text.find(std::strerror(c.error)) == std::string::npos) {
-        return 2;
       }
       // Nothing is left behind: no partial file under either name.
       if (!namesIn(c.folder).empty()) {
@@ -132,7 +127,7 @@ TEST(SafeFile, FailuresNameThePathAndTheSystemsReason) {
       }
       FileStatus made;
       SiteStaging staging = SiteStaging::create(c.folder / "site", made);
-      if (c.readOnly && (made.ok() || made.error != EROFS)) {
+      if (c.readOnly && (made.ok() || made.reason != std::strerror(EROFS))) {
         return 4;
       }
       return 0;
@@ -147,7 +142,7 @@ TEST(SiteStaging, FirstPublicationRenamesTheWholeSite) {
   fs::path folder;
   {
     SiteStaging staging = SiteStaging::create(dir / "report", status);
-    ASSERT_TRUE(status.ok()) << status.message();
+    ASSERT_TRUE(status.ok()) << status.reason;
     folder = staging.folder();
     EXPECT_EQ(folder.parent_path(), dir.path());
     EXPECT_TRUE(IsTemporaryName(folder.filename().string()));
@@ -157,7 +152,7 @@ TEST(SiteStaging, FirstPublicationRenamesTheWholeSite) {
     ASSERT_TRUE(WriteNewFile(folder / "images" / "next.gif", "GIF89a").ok());
     SiteStaging::Published published;
     status = staging.publish(published);
-    ASSERT_TRUE(status.ok()) << status.message();
+    ASSERT_TRUE(status.ok()) << status.reason;
     EXPECT_TRUE(published.kept.empty());
   }
   EXPECT_FALSE(fs::exists(folder));
@@ -190,7 +185,7 @@ TEST(SiteStaging, RepublishingKeepsTheUsersFilesAndDropsOnlyListedOnes) {
 
   FileStatus status;
   SiteStaging staging = SiteStaging::create(site, status);
-  ASSERT_TRUE(status.ok()) << status.message();
+  ASSERT_TRUE(status.ok()) << status.reason;
   EXPECT_FALSE(fs::exists(site / "pg_0001.png.qvtmp-0badf00d"));  // our leftover, gone
   fs::create_directory(staging.folder() / "images");
   for (const char* name :
@@ -199,7 +194,7 @@ TEST(SiteStaging, RepublishingKeepsTheUsersFilesAndDropsOnlyListedOnes) {
   }
   SiteStaging::Published published;
   status = staging.publish(published);
-  ASSERT_TRUE(status.ok()) << status.message();
+  ASSERT_TRUE(status.ok()) << status.reason;
 
   EXPECT_EQ(test::readFile(site / "index.htm"), "new");
   EXPECT_EQ(test::readFile(site / "pg_0001.htm"), "new");
@@ -232,7 +227,7 @@ TEST(SiteStaging, DestinationThatIsALinkIsRefused) {
   SiteStaging::Published published;
   status = staging.publish(published);
   EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find((dir / "report").string()), std::string::npos);
+  EXPECT_EQ(status.path, dir / "report");
   EXPECT_TRUE(namesIn(dir / "elsewhere").empty());
 }
 
