@@ -159,7 +159,7 @@ TEST(SiteStaging, FirstPublicationRenamesTheWholeSite) {
   EXPECT_EQ(test::readFile(dir / "report" / "index.htm"), "index");
   const std::vector<std::string> list = ReadSiteList(dir / "report");
   EXPECT_EQ(list,
-            (std::vector<std::string>{std::string(kSiteListName), "images/next.gif", "index.htm"}));
+            (std::vector<std::string>{"images/next.gif", "index.htm", std::string(kSiteListName)}));
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report"});
 }
 
