@@ -113,7 +113,7 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
     char text[160];
     std::snprintf(text, sizeof text,
                   "page %d: %d x %d points is past the page image's bounds, its image is drawn "
-                  "at %.1f%%",
+                  "at %.3g%%",
                   pageNumber, record->width, record->height, factor * 100);
     record->warnings.emplace_back(text);
   }
