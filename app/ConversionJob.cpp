@@ -1,5 +1,6 @@
 #include "app/ConversionJob.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -153,7 +154,7 @@ JobResult ConversionJob::run() {
       return result;
     }
     const JobFile& file = files_[k - 1];
-    JobFileNames names = DeriveJobFileNames(file.path);
+    JobFileNames names = distinctNames(file);
     OpenedDocument opened =
         source_.open(file.path, file.ownerPassword, file.userPassword, settings_.resolution);
     std::unique_ptr<SourceDocument> document = std::move(opened.document);
@@ -209,13 +210,28 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
   }
   // A write that fails ends the document: it counts as failed, and its remaining pages would
   // only fail the same way.
-  const auto failed = [&](const FileStatus& status) {
+  // The site is written into a private folder beside its destination and published whole
+  // when complete: a stopped, failed or killed conversion never leaves a partial site that
+  // looks complete, and nothing is written through a link planted in an output folder.
+  FileStatus made = FileStatus::done();
+  SiteStaging staging = SiteStaging::create(names.outputFolder, made);
+  JobFileNames staged = names;
+  staged.outputFolder = staging.folder();
+  staged.imagesFolder = staged.outputFolder / "images";
+  const auto failed = [&](FileStatus status) {
+    // Named under the site's own folder, not the private one it was being written in.
+    const std::string inside = staged.outputFolder.string();
+    const std::string path = status.path.string();
+    if (!inside.empty() && path.rfind(inside, 0) == 0) {
+      status.path = names.outputFolder.string() + path.substr(inside.size());
+    }
     ++result.failed;
     observer_.fileFailed(file.path, status);
     return DocumentEnd::Failed;
   };
-  std::error_code ec;
-  fs::create_directory(names.outputFolder, ec);  // one level; a failure shows in the writers
+  if (!made.ok()) {
+    return failed(made);
+  }
 
   const int first = range->first;
   const int last = range->last;
@@ -224,7 +240,7 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
     document.extractTextOnly();
   }
   const std::string& name = names.documentName;
-  const fs::path& folder = names.outputFolder;
+  const fs::path& folder = staged.outputFolder;
   FileStatus status = site_.writeFramesetPage(options_, folder, name, first, last);
   if (status.ok()) {
     status = site_.writePageIndexPage(options_, folder, name, first, last);
@@ -236,7 +252,7 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
     status = site_.writeBookmarkPage(options_, document.outline(), folder, name, first, last);
   }
   if (status.ok()) {
-    status = copyNavigationImages(names.imagesFolder);
+    status = copyNavigationImages(staged.imagesFolder);
   }
   if (!status.ok()) {
     return failed(status);
@@ -249,22 +265,58 @@ ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
     }
     const int percent = percentOf(p - first + 1, count);
     observer_.pageProgress(percent, format("Page %d of %d, %d%%", p, count, percent));
-    if (FileStatus page = convertPage(document, names, p, first); !page.ok()) {
-      return failed(page);
+    if (FileStatus status = convertPage(file, document, staged, p, first); !status.ok()) {
+      return failed(status);
     }
   }
   if (IsSingleDocumentSite(options_)) {
-    removeSingleDocumentLeftovers(names.outputFolder);
+    removeSingleDocumentLeftovers(staged.outputFolder);
+  }
+  SiteStaging::Published published;
+  if (FileStatus status = staging.publish(published); !status.ok()) {
+    return failed(status);
+  }
+  if (!published.kept.empty()) {
+    std::string text = std::to_string(published.kept.size()) + " files in " +
+                       names.outputFolder.string() +
+                       " were not written by an earlier conversion and are kept:";
+    for (size_t i = 0; i < published.kept.size() && i < 5; ++i) {
+      text += " " + published.kept[i];
+    }
+    observer_.warning(file.path, published.kept.size() > 5 ? text + " ..." : text);
   }
   ++result.converted;
   return DocumentEnd::Converted;
 }
 
-FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNames& names, int page,
-                                      int first) {
+JobFileNames ConversionJob::distinctNames(const JobFile& file) {
+  JobFileNames names = DeriveJobFileNames(file.path);
+  const fs::path wanted = names.outputFolder;
+  // a.pdf and a.PDF both map to a/: the later one gets a-2/, said so, never the same folder.
+  for (int n = 2; std::find(usedFolders_.begin(), usedFolders_.end(), names.outputFolder) !=
+                  usedFolders_.end();
+       ++n) {
+    names.outputFolder = wanted;
+    names.outputFolder += "-" + std::to_string(n);
+    names.imagesFolder = names.outputFolder / "images";
+  }
+  if (names.outputFolder != wanted) {
+    observer_.warning(file.path, "written to " + names.outputFolder.string() + ", as " +
+                                     wanted.string() +
+                                     " holds the site of an earlier file of this batch");
+  }
+  usedFolders_.push_back(names.outputFolder);
+  return names;
+}
+
+FileStatus ConversionJob::convertPage(const JobFile& file, SourceDocument& document,
+                                      const JobFileNames& names, int page, int first) {
   std::unique_ptr<PDFPageRecord> record = document.page(page);
   if (!record) {
     return FileStatus::done();  // a page that cannot be extracted gets no page file
+  }
+  for (const std::string& text : record->warnings) {
+    observer_.warning(file.path, text);
   }
   const fs::path pageFile = PageFilePath(names.outputFolder, page, first);
   fs::path imagePath;

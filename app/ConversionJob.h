@@ -23,6 +23,7 @@
 #include "app/SiteOutput.h"
 #include "html/SiteLayout.h"
 #include "options/ConvertOptions.h"
+#include "platform/SafeFile.h"
 
 namespace qv {
 
@@ -96,7 +97,10 @@ class ConversionJob {
   DocumentEnd convertDocument(const JobFile& file, SourceDocument& document,
                               const JobFileNames& names, JobResult& result);
   // Converts one page; the status of the first file of it that could not be written.
-  FileStatus convertPage(SourceDocument& document, const JobFileNames& names, int page, int first);
+  FileStatus convertPage(const JobFile& file, SourceDocument& document, const JobFileNames& names,
+                         int page, int first);
+  // The document's output folder, made distinct from those of earlier files of the batch.
+  JobFileNames distinctNames(const JobFile& file);
   FileStatus copyNavigationImages(const std::filesystem::path& imagesFolder);
   void removeSingleDocumentLeftovers(const std::filesystem::path& outputFolder);
   void endBatch(const std::string& caption);
@@ -111,6 +115,7 @@ class ConversionJob {
   std::atomic<bool> stopRequested_{false};
   std::thread worker_;
   JobResult result_;
+  std::vector<std::filesystem::path> usedFolders_;  // output folders of this batch so far
 };
 
 }  // namespace qv

@@ -23,6 +23,9 @@ class JobObserver {
   virtual void fileProgress(int /*percent*/, const std::string& /*caption*/) {}
   // A message for the user, shown with an OK button.
   virtual void message(const std::string& /*text*/) {}
+  // Something the user should know about a file being converted (a page drawn smaller or in
+  // part); the file still converts.
+  virtual void warning(const std::filesystem::path& /*file*/, const std::string& /*text*/) {}
   // A file that was not converted, with the reason.
   virtual void fileSkipped(const std::filesystem::path& /*file*/, const std::string& /*reason*/) {}
   // A file whose site could not be written: `status` names the file of the site that failed

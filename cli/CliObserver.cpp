@@ -34,6 +34,10 @@ void CliObserver::message(const std::string& text) {
   printLine("quorvane-cli: " + text);
 }
 
+void CliObserver::warning(const std::filesystem::path& file, const std::string& text) {
+  printLine("quorvane-cli: warning: " + file.string() + ": " + text);
+}
+
 void CliObserver::fileSkipped(const std::filesystem::path& file, const std::string& reason) {
   printLine("quorvane-cli: skipped " + file.string() + ": " + reason);
 }

@@ -19,6 +19,7 @@ class CliObserver : public JobObserver {
   void pageProgress(int percent, const std::string& caption) override;
   void fileProgress(int percent, const std::string& caption) override;
   void message(const std::string& text) override;
+  void warning(const std::filesystem::path& file, const std::string& text) override;
   void fileSkipped(const std::filesystem::path& file, const std::string& reason) override;
   void fileFailed(const std::filesystem::path& file, const FileStatus& status) override;
   void resultReady(const std::filesystem::path& target, bool folder) override;

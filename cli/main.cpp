@@ -37,9 +37,14 @@ int usageError(const std::string& text) {
   return kExitUsage;
 }
 
-// Turns a stop request from the terminal (Ctrl+C, SIGTERM) into a stop of the job, so the
-// page being written always completes. A second request ends the process at once. The
-// signals are blocked in every thread and taken by sigwait here, so no handler runs.
+// How long a stop request waits for the page under way before the process ends anyway.
+constexpr int kStopGraceSeconds = 1;
+
+// Turns a stop request from the terminal (Ctrl+C, SIGTERM) into a stop of the job: the page
+// under way may complete within kStopGraceSeconds, else the process ends there (a site is
+// only published once complete, so nothing half written is left in its place). A second
+// request ends the process at once. The signals are blocked in every thread and taken by
+// sigwait here, so no handler runs.
 class StopOnSignal {
  public:
   explicit StopOnSignal(qv::ConversionJob& job, qv::CliObserver& observer) {
@@ -49,19 +54,19 @@ class StopOnSignal {
     sigaddset(&set_, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &set_, nullptr);
     watcher_ = std::thread([this, &job, &observer] {
-      bool stopping = false;
-      for (;;) {
-        int signal = 0;
-        if (sigwait(&set_, &signal) != 0 || signal == SIGUSR1) {
-          return;
-        }
-        if (stopping) {
-          _exit(130);
-        }
-        stopping = true;
-        job.requestStop();
-        observer.printLine("quorvane-cli: stopping after the current page");
+      int signal = 0;
+      if (sigwait(&set_, &signal) != 0 || signal == SIGUSR1) {
+        return;
       }
+      job.requestStop();
+      observer.printLine("quorvane-cli: stopping after the current page");
+      const timespec grace{kStopGraceSeconds, 0};
+      signal = sigtimedwait(&set_, nullptr, &grace);
+      if (signal == SIGUSR1) {
+        return;  // the job ended in time
+      }
+      observer.printLine("quorvane-cli: Convert stopped.");
+      _exit(130);
     });
   }
   ~StopOnSignal() {

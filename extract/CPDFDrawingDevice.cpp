@@ -4,6 +4,7 @@
 
 #include "extract/HtmlFont.h"
 #include "extract/LinkTarget.h"
+#include "extract/PageImage.h"
 #include "pdf/annots/CPDFLink.h"
 #include "pdf/config/CPDFConfig.h"
 #include "pdf/content/CPDFGraphicsState.h"
@@ -100,6 +101,11 @@ void CPDFDrawingDevice::beginPage(int pageNum, const CPDFGraphicsState& state) {
   pageWidth_ = truncToInt(state.pageWidth() + 0.5);
   pageHeight_ = truncToInt(state.pageHeight() + 0.5);
   savedClips_.clear();
+  pageCharge_.clear();
+  recordingCut_ = false;
+  if (record_ != nullptr && !textOnly_) {
+    reservePageImage();
+  }
   useClip(std::make_shared<const ClipRegion>(ClipRegion::rectangle(0, 0, pageWidth_, pageHeight_)));
   roundPositions_ = false;
   flatness_ = state.flatness();
@@ -115,8 +121,41 @@ void CPDFDrawingDevice::useClip(std::shared_ptr<const ClipRegion> region) {
     clipItem_ = std::make_shared<const PDFClipItem>(clipRegion_->toClipItem());
   }
   if (record_ != nullptr) {
-    record_->items.push_back(PDFPageItem::clip(*clipItem_));
+    append(PDFPageItem::clip(*clipItem_), clipItem_->rects.size() * sizeof(PDFRect));
   }
+}
+
+bool CPDFDrawingDevice::charge(size_t bytes) {
+  const MemoryBudget* budget = pageCharge_.budget();
+  if (budget != nullptr && bytes > budget->limit() - std::min(budget->limit(), budget->used())) {
+    return false;
+  }
+  return pageCharge_.add(bytes);
+}
+
+void CPDFDrawingDevice::reservePageImage() {
+  const double factor = PageImageScale(pageWidth_, pageHeight_);
+  // The surface at 4 bytes a pixel and its 24-bit copy for the encoder.
+  const double pixels = std::floor(pageWidth_ * factor) * std::floor(pageHeight_ * factor);
+  if (!charge(static_cast<size_t>(pixels) * 7)) {
+    record_->imageLeftOut = true;
+    recordingCut_ = true;
+    record_->warnings.push_back("page " + std::to_string(pageNumber_) +
+                                ": no page image, the document's memory budget cannot hold it");
+  }
+}
+
+void CPDFDrawingDevice::append(PDFPageItem item, size_t bytes) {
+  if (recordingCut_) {
+    return;
+  }
+  if (!charge(sizeof(PDFPageItem) + bytes)) {
+    recordingCut_ = true;
+    record_->warnings.push_back("page " + std::to_string(pageNumber_) +
+                                ": drawn in part, the rest is past the document's memory budget");
+    return;
+  }
+  record_->items.push_back(std::move(item));
 }
 
 void CPDFDrawingDevice::saveState(const CPDFGraphicsState&) {
@@ -270,9 +309,9 @@ void CPDFDrawingDevice::drawSegments(const std::vector<PDFPoint>& points, uint32
     return;
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    record_->items.push_back(
-        PDFPageItem::line({points[i].x, points[i].y, points[i + 1].x, points[i + 1].y,
-                           std::max(width, 1), color, dashed ? 1 : 0}));
+    append(PDFPageItem::line({points[i].x, points[i].y, points[i + 1].x, points[i + 1].y,
+                              std::max(width, 1), color, dashed ? 1 : 0}),
+           0);
   }
 }
 
@@ -281,7 +320,7 @@ void CPDFDrawingDevice::fillPolygonArea(const std::vector<PDFPoint>& points, uin
   if (record_ == nullptr || textOnly_ || points.empty()) {
     return;
   }
-  record_->items.push_back(PDFPageItem::polygon({points, evenOdd ? 1 : 2, color}));
+  append(PDFPageItem::polygon({points, evenOdd ? 1 : 2, color}), points.size() * sizeof(PDFPoint));
 }
 
 void CPDFDrawingDevice::putImagePixels(std::vector<uint8_t> pixels, int32_t width, int32_t height,
@@ -301,7 +340,8 @@ void CPDFDrawingDevice::putImagePixels(std::vector<uint8_t> pixels, int32_t widt
   item.destWidth = destWidth;
   item.destHeight = destHeight;
   item.pixels = std::move(pixels);
-  record_->items.push_back(PDFPageItem::image(std::move(item)));
+  const size_t bytes = sizeof(PDFImageItem) + item.pixels.size();
+  append(PDFPageItem::image(std::move(item)), bytes);
 }
 
 void CPDFDrawingDevice::drawGlyphText(int32_t x, int32_t y, std::u16string text,
@@ -333,7 +373,8 @@ void CPDFDrawingDevice::drawGlyphText(int32_t x, int32_t y, std::u16string text,
   item.italic = italic;
   item.orientation = orientation;
   item.color = color;
-  record_->items.push_back(PDFPageItem::text(std::move(item)));
+  const size_t bytes = item.text.size() * sizeof(char16_t) + item.fontName.size();
+  append(PDFPageItem::text(std::move(item)), bytes);
 }
 
 }  // namespace qv

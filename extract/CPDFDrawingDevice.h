@@ -21,6 +21,7 @@
 #include "page/PDFLinkArea.h"
 #include "page/PDFPageRecord.h"
 #include "pdf/content/CPDFOutputDevice.h"
+#include "pdf/core/MemoryBudget.h"
 
 namespace qv {
 
@@ -38,6 +39,13 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   CPDFDrawingDevice(const FontNameMap& fontNames, const CPDFMarkedContentStack& markedContent,
                     const CPDFConfig* config);
 
+  // The document's memory budget, borrowed (null: nothing is charged). Every item recorded,
+  // and the page image the painter will make of the record, is charged to it for the page;
+  // the charge is given back when the next page begins. Past the budget the rest of a page's
+  // drawing is left out with a warning in its record, and the document goes on.
+  void setMemoryBudget(MemoryBudget* budget) { pageCharge_ = MemoryCharge(budget); }
+  size_t pageBytesCharged() const { return pageCharge_.bytes(); }
+
   // The record the primitives append to; null stops recording.
   void setPageRecord(PDFPageRecord* record) { record_ = record; }
   PDFPageRecord* pageRecord() const { return record_; }
@@ -52,6 +60,8 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   bool textOnly() const { return textOnly_; }
 
   bool isUpsideDown() override { return true; }
+  // Once the page's drawing passes the memory budget nothing more of it is recorded.
+  bool pageFull() const override { return recordingCut_; }
   bool wantsGlyphs() override { return true; }
   bool wantsPatternTiles() override { return true; }
 
@@ -93,6 +103,12 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
  private:
   void fill(const CPDFGraphicsState& state, bool evenOdd);
   void clip(const CPDFGraphicsState& state, bool evenOdd);
+  // Charges `bytes` to the page without ever passing the budget's limit.
+  bool charge(size_t bytes);
+  // Appends the item to the record when the budget takes its `bytes`.
+  void append(PDFPageItem item, size_t bytes);
+  // Reserves what painting the page image will take.
+  void reservePageImage();
 
   const FontNameMap& fontNames_;
   const CPDFMarkedContentStack& markedContent_;
@@ -115,6 +131,8 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
   std::map<std::pair<int32_t, int32_t>, bool> displayFontCache_;
   bool type3Warned_ = false;
   PDFLinkAreaList linkAreas_;
+  MemoryCharge pageCharge_;
+  bool recordingCut_ = false;
 };
 
 }  // namespace qv

@@ -1,10 +1,14 @@
 #pragma once
 
-// A clip region of the page device: a set of pixel rows, each a sorted list of disjoint
-// spans [x0, x1), starting at row `top`. Made from a rectangle or from polygons under a fill
-// rule (a pixel is inside when its centre is), intersected with other regions, and handed to
-// the page record as non-overlapping rectangles (rows with equal spans joined into bands).
+// A clip region of the page device: bands of pixel rows [y0, y1), each with a sorted list of
+// disjoint spans [x0, x1) that holds for every row of the band. Made from a rectangle or from
+// polygons under a fill rule (a pixel is inside when its centre is), intersected with other
+// regions, and handed to the page record as non-overlapping rectangles, one per span of a band.
 // A plain value.
+//
+// Rows with the same spans share one band, so a rectangle is one band however tall the page
+// is. A polygon with slanted edges needs a band per row; past kMaxClipBands rows it is sampled
+// every few rows instead, so its memory and time stay bounded on a page of any height.
 
 #include <cstdint>
 #include <vector>
@@ -13,10 +17,20 @@
 
 namespace qv {
 
+// The most rows a polygon is scanned at one by one. A page image never has more rows than
+// this, so on a taller page the coarser bands do not show.
+inline constexpr int32_t kMaxClipBands = 32768;
+
 struct PixelSpan {
   int32_t x0 = 0;
   int32_t x1 = 0;  // exclusive
   bool operator==(const PixelSpan&) const = default;
+};
+
+struct ClipBand {
+  int32_t y0 = 0;
+  int32_t y1 = 0;  // exclusive
+  std::vector<PixelSpan> spans;
 };
 
 class ClipRegion {
@@ -30,14 +44,20 @@ class ClipRegion {
 
   ClipRegion intersect(const ClipRegion& other) const;
   bool empty() const;
-  int32_t top() const { return top_; }
-  int32_t bottom() const { return top_ + static_cast<int32_t>(rows_.size()); }
+  // The first row and the row after the last one; equal when the region has no band.
+  int32_t top() const { return bands_.empty() ? top_ : bands_.front().y0; }
+  int32_t bottom() const { return bands_.empty() ? top_ : bands_.back().y1; }
+  const std::vector<ClipBand>& bands() const { return bands_; }
 
   PDFClipItem toClipItem() const;
 
  private:
+  // Appends rows [y0, y1) with these spans, joined to the last band when it ends at y0 with
+  // the same spans.
+  void append(int32_t y0, int32_t y1, std::vector<PixelSpan> spans);
+
   int32_t top_ = 0;
-  std::vector<std::vector<PixelSpan>> rows_;
+  std::vector<ClipBand> bands_;  // sorted, not overlapping, none empty in height
 };
 
 }  // namespace qv

@@ -27,18 +27,26 @@ struct Box {
 
 int32_t toPixel(double v) {
   // Add 0.5 and truncate; values far outside any page are held before the conversion.
-  return static_cast<int32_t>(std::clamp(v + 0.5, -1e9, 1e9));
+  return static_cast<int32_t>(
+      std::clamp(v + 0.5, double{-kMaxDeviceCoordinate}, double{kMaxDeviceCoordinate}));
 }
 
 class Converter {
  public:
-  Converter(int flatness, int32_t w, int32_t h) : w_(w), h_(h) {
+  // The limits are computed in 64 bits: a page box of two billion units makes 2 * width
+  // overflow an int32_t.
+  Converter(int flatness, int32_t w, int32_t h)
+      : xMin_(limit(-int64_t{w})),
+        xMax_(limit(2 * int64_t{w})),
+        yMin_(limit(-int64_t{h})),
+        yMax_(limit(2 * int64_t{h})) {
     const double f = static_cast<double>(flatness) * flatness;
     flat2_ = f < 1 ? 1 : f;
   }
 
   void add(DeviceSubpath& out, double x, double y) const {
-    out.push_back({std::clamp(toPixel(x), -w_, 2 * w_), std::clamp(toPixel(y), -h_, 2 * h_)});
+    out.push_back({std::clamp(toPixel(x), std::min(xMin_, xMax_), std::max(xMin_, xMax_)),
+                   std::clamp(toPixel(y), std::min(yMin_, yMax_), std::max(yMin_, yMax_))});
   }
 
   // De Casteljau halving: a piece is split while a control point lies farther than the
@@ -63,8 +71,15 @@ class Converter {
   }
 
  private:
-  int32_t w_;
-  int32_t h_;
+  static int32_t limit(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, -kMaxDeviceCoordinate, kMaxDeviceCoordinate));
+  }
+
+  int32_t xMin_;
+  int32_t xMax_;
+  int32_t yMin_;
+  int32_t yMax_;
   double flat2_;
 };
 

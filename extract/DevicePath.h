@@ -22,6 +22,10 @@ inline constexpr int kMaxCurvePieces = 64;
 // make slow for nothing (the area under the fill rule is the same).
 inline constexpr size_t kMaxGroupedSubpaths = 256;
 
+// Device coordinates are held within +-1e9: far outside any page, and far enough from the
+// int32_t limits that sums and differences of two of them still fit.
+inline constexpr int32_t kMaxDeviceCoordinate = 1'000'000'000;
+
 using DeviceSubpath = std::vector<PDFPoint>;
 
 // The state's path in device pixels, one entry per subpath (curves flattened with

@@ -1,11 +1,13 @@
 #include "extract/DocBridge.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
 
 #include "extract/CPDFPageDevice.h"
 #include "extract/HtmlFont.h"
 #include "extract/OutlineExport.h"
+#include "extract/PageImage.h"
 #include "pdf/annots/CPDFLink.h"
 #include "pdf/annots/CPDFPageDrawer.h"
 #include "pdf/config/CPDFConfig.h"
@@ -63,6 +65,7 @@ DocBridgeOpenResult DocBridgeOpen(const std::filesystem::path& file,
     handle->fontNames = FontNameMap::load(dataDirectory / "config.ini");
     handle->device = std::make_unique<CPDFPageDevice>(
         handle->fontNames, handle->content.markedContent, handle->config.get());
+    handle->device->setMemoryBudget(&handle->document->memoryBudget());
     return {std::move(handle), {}};
   } catch (const std::bad_alloc&) {
     // Only where no out-of-memory handler ends the process first.
@@ -105,6 +108,15 @@ std::unique_ptr<PDFPageRecord> DocBridgeGetPage(DocBridgeHandle* handle, int pag
   record->rotation = ((page->rotate() % 360) + 360) % 360;
   record->links = device.linkAreas();
   device.clearLinkAreas();
+  const double factor = PageImageScale(record->width, record->height);
+  if (!device.textOnly() && !record->imageLeftOut && factor > 0 && factor < 1) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "page %d: %d x %d points is past the page image's bounds, its image is drawn "
+                  "at %.3g%%",
+                  pageNumber, record->width, record->height, factor * 100);
+    record->warnings.emplace_back(text);
+  }
   return record;
 }
 

@@ -1,5 +1,9 @@
 #include "extract/DocOpenProblem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,26 @@ struct FileCloser {
 
 }  // namespace
 
+std::string NotRegularFileKind(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    return {};  // a missing file has its own reason, from the open
+  }
+  if (S_ISDIR(st.st_mode)) {
+    return "a folder";
+  }
+  if (S_ISFIFO(st.st_mode)) {
+    return "a named pipe";
+  }
+  if (S_ISSOCK(st.st_mode)) {
+    return "a socket";
+  }
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+    return "a device";
+  }
+  return "a special file";
+}
+
 DocOpenDiagnosis DiagnoseOpenFailure(const std::filesystem::path& file,
                                      const CPDFDocument& document,
                                      const std::optional<std::string>& ownerPassword,
@@ -29,11 +53,16 @@ DocOpenDiagnosis DiagnoseOpenFailure(const std::filesystem::path& file,
   if (document.ok() && document.getCatalog() != nullptr) {
     return {};
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    return {DocOpenProblem::Unreadable, std::strerror(EISDIR)};
+  if (std::string kind = NotRegularFileKind(file); !kind.empty()) {
+    return {DocOpenProblem::Unreadable, kind + ", not a regular file"};
   }
-  std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "rb"));
+  // Checked to be a regular file above; opened without waiting all the same, in case the
+  // name was given to a named pipe meanwhile.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  std::unique_ptr<std::FILE, FileCloser> handle(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+  if (fd >= 0 && !handle) {
+    ::close(fd);
+  }
   if (!handle) {
     return {DocOpenProblem::Unreadable, std::strerror(errno)};
   }

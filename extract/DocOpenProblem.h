@@ -31,6 +31,11 @@ struct DocOpenDiagnosis {
                        // UnsupportedEncryption; empty otherwise
 };
 
+// What a path names when that is not a regular file ("a folder", "a named pipe", "a device",
+// ...); empty for a regular file or a path that does not exist. Such a path is never opened
+// for reading: a named pipe would block the open until some writer comes.
+std::string NotRegularFileKind(const std::filesystem::path& file);
+
 // Why `document`, opened from `file` with these passwords, is not usable; None when it is.
 // Looks at the file itself (is it there, readable, a PDF at all) only when the engine could
 // not read it, and never parses it again.

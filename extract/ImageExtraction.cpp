@@ -59,10 +59,16 @@ uint32_t sampleAt(const std::vector<uint8_t>& row, int64_t index, int bits) {
       return (uint32_t{row[static_cast<size_t>(2 * index)]} << 8) |
              row[static_cast<size_t>(2 * index + 1)];
     default: {
-      const int64_t bit = index * bits;
-      const uint8_t byte = row[static_cast<size_t>(bit / 8)];
-      const int shift = 8 - bits - static_cast<int>(bit % 8);
-      return (byte >> shift) & ((1u << bits) - 1);
+      // Samples are packed most significant bit first and may cross byte boundaries (3, 5,
+      // 7, 9, 12 or 15 bits); gather the bytes the sample touches, then take its bits.
+      const int64_t first = index * bits;
+      const int64_t last = first + bits - 1;
+      uint32_t window = 0;
+      for (int64_t b = first / 8; b <= last / 8; ++b) {
+        window = (window << 8) | row[static_cast<size_t>(b)];
+      }
+      const int shift = 7 - static_cast<int>(last % 8);
+      return (window >> shift) & ((1u << bits) - 1);
     }
   }
 }

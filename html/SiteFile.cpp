@@ -8,13 +8,15 @@
 #include <string>
 #include <system_error>
 
+#include "platform/SafeFile.h"
+
 namespace qv {
 
 namespace {
 
 // The one place a site file is created or opened for writing.
 int openSiteFile(const std::filesystem::path& file, int flags) {
-  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, 0644);
 }
 
 // Writes all of data to fd, retrying after interruptions and partial writes; the errno value
@@ -38,28 +40,10 @@ int closeFile(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+// A new file at a random name beside the target, renamed over it when complete: a link
+// planted at either name is replaced, never written through.
 FileStatus replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  const int fd = openSiteFile(temporary, O_TRUNC);
-  if (fd < 0) {
-    return FileStatus::failed(file, errno);
-  }
-  int error = writeAll(fd, bytes);
-  const int closeError = closeFile(fd);
-  if (error == 0) {
-    error = closeError;
-  }
-  std::error_code ec;
-  if (error == 0) {
-    std::filesystem::rename(temporary, file, ec);
-    error = ec.value();
-  }
-  if (error != 0) {
-    std::filesystem::remove(temporary, ec);
-    return FileStatus::failed(file, error);
-  }
-  return FileStatus::done();
+  return WriteNewFile(file, bytes);
 }
 
 FileStatus appendFile(const std::filesystem::path& file, std::string_view bytes) {

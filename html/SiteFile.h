@@ -6,8 +6,10 @@
 // Text is written with every line feed turned into carriage return + line feed, as the site's
 // files have always been written; bytes (the navigation images) are written as they are.
 //
-// Replacing writes a temporary file beside the target and renames it over the target when
-// complete, so an interrupted job never leaves a half-written file under the real name.
+// Replacing writes a new temporary file beside the target (WriteNewFile: O_EXCL | O_NOFOLLOW,
+// a random name) and renames it over the target when complete, so an interrupted job never
+// leaves a half-written file under the real name and a link planted at either name is never
+// written through. Appending refuses a link at the file's name.
 // Appending adds one complete piece to the end of a file (the single-document index.htm): the
 // earlier bytes are never touched (the file is opened for appending only), the piece is handed
 // to the system in one write, and a failed or short write is cut off again, so the file always

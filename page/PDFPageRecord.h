@@ -161,6 +161,10 @@ struct PDFPageRecord {
   std::vector<PDFPageItem> items;
   // The page's link areas, in the order they were drawn.
   PDFLinkAreaList links;
+  // True when the page image is left out because the document's memory budget cannot hold it.
+  bool imageLeftOut = false;
+  // What the user should know about this page: drawn smaller, drawing cut short.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace qv

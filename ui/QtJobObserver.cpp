@@ -43,6 +43,15 @@ void QtJobObserver::message(const std::string& text) {
       Qt::QueuedConnection);
 }
 
+void QtJobObserver::warning(const std::filesystem::path& file, const std::string& text) {
+  CLeftView* view = &view_;
+  const QString line = QString::fromStdString(file.string() + ": " + text).toHtmlEscaped();
+  QMetaObject::invokeMethod(
+      view,
+      [view, line] { view->log()->append("<span style=\"color:#a06000\">" + line + "</span>"); },
+      Qt::QueuedConnection);
+}
+
 void QtJobObserver::fileSkipped(const std::filesystem::path& file, const std::string& reason) {
   // The window has no line for each skipped file in a box of its own: the log collects
   // them, so a batch of many unreadable files does not raise a box per file.

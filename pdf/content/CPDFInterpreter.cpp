@@ -89,6 +89,10 @@ void CPDFInterpreter::runOperators(bool topLevel) {
       if (++sinceFlush == kFlushInterval) {
         out_.flush();
         sinceFlush = 0;
+        if (out_.pageFull()) {
+          reportError(pos(), "The page takes more room than it may; the rest of it is cut");
+          cut_ = true;
+        }
       }
     } else if (numArgs < kMaxOperands) {
       args[numArgs++] = std::move(obj);

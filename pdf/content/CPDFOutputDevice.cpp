@@ -1,10 +1,25 @@
 #include "pdf/content/CPDFOutputDevice.h"
 
+#include <algorithm>
+
 #include "pdf/content/CPDFGraphicsState.h"
 #include "pdf/content/CPDFImageColorMap.h"
 #include "pdf/core/CPDFStream.h"
 
 namespace qv {
+
+namespace {
+
+// Rounds to the nearest device pixel, held within +-1e9 (a link rectangle or a page box
+// of 4294967296 units would not fit an int; NaN gives 0).
+int saturatedPixel(double v) {
+  if (!(v == v)) {
+    return 0;
+  }
+  return static_cast<int>(std::clamp(v + 0.5, -1e9, 1e9));
+}
+
+}  // namespace
 
 void CPDFOutputDevice::setDefaultMatrix(const CPDFMatrix& ctm) {
   defaultMatrix_ = ctm;
@@ -18,8 +33,8 @@ void CPDFOutputDevice::deviceToUser(int x, int y, double& ux, double& uy) const 
 void CPDFOutputDevice::userToDevice(double ux, double uy, int& x, int& y) const {
   double dx, dy;
   defaultMatrix_.apply(ux, uy, dx, dy);
-  x = static_cast<int>(dx + 0.5);
-  y = static_cast<int>(dy + 0.5);
+  x = saturatedPixel(dx);
+  y = saturatedPixel(dy);
 }
 
 void CPDFOutputDevice::refreshAll(const CPDFGraphicsState& state) {

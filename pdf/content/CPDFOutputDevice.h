@@ -50,6 +50,9 @@ class CPDFOutputDevice {
   // Every 200 operators, at the end of the page's content, after the links and after the
   // annotations.
   virtual void flush() {}
+  // Asked at every flush: true when the device takes no more of the page (it has run out of
+  // room for it), so the interpreter cuts the rest of the page instead of drawing for nothing.
+  virtual bool pageFull() const { return false; }
 
   // Device pixel to default user space through the inverse default matrix.
   virtual void deviceToUser(int x, int y, double& ux, double& uy) const;

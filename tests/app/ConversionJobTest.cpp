@@ -431,10 +431,11 @@ TEST_F(ConversionJobTest, OutputLayoutPerFrameStructure) {
 TEST_F(ConversionJobTest, AFileThatCannotBeWrittenFailsItsDocument) {
   source_.pages["a.pdf"] = 3;
   source_.pages["b.pdf"] = 1;
+  // The site is written in a private folder and published at the end: a file that appears
+  // where the site's folder goes makes the publication fail, and nothing of it is left.
   observer_.onPageProgress = [this](const std::string& caption) {
     if (caption.starts_with("Page 2 of 3")) {
-      fs::rename(dir_ / "a", dir_ / "a.moved");
-      test::writeFile(dir_ / "a", "a file where the folder was");
+      test::writeFile(dir_ / "a", "a file where the folder goes");
     }
   };
   HtmlSiteOutput site;
@@ -445,12 +446,16 @@ TEST_F(ConversionJobTest, AFileThatCannotBeWrittenFailsItsDocument) {
   EXPECT_EQ(result.outcome, JobOutcome::Finished);
   EXPECT_EQ(result.failed, 1);
   EXPECT_EQ(result.converted, 1);
-  EXPECT_EQ(log_.matching("failed "),
-            (std::vector<std::string>{"failed a.pdf: " + (dir_ / "a" / "pg_0002.htm").string() +
-                                      ": Not a directory"}));
-  EXPECT_EQ(log_.matching("page "), (std::vector<std::string>{"page 1", "page 2", "page 1"}));
-  EXPECT_TRUE(fs::exists(dir_ / "a.moved" / "pg_0001.htm"));
+  EXPECT_EQ(
+      log_.matching("failed "),
+      (std::vector<std::string>{"failed a.pdf: " + (dir_ / "a").string() + ": not a folder"}));
+  EXPECT_EQ(log_.matching("page "),
+            (std::vector<std::string>{"page 1", "page 2", "page 3", "page 1"}));
+  EXPECT_EQ(test::readFile(dir_ / "a"), "a file where the folder goes");
   EXPECT_TRUE(fs::exists(dir_ / "b" / "pg_0001.htm"));
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".qvtmp-"), std::string::npos);
+  }
 }
 
 // A page image that cannot be written fails the document the same way, named after the image

@@ -143,10 +143,12 @@ TEST_F(CliTest, UnreadableFileIsNamed) {
   EXPECT_NE(result.err.find("locked.pdf: cannot be read (Permission denied)"), std::string::npos);
 }
 
-// A file of the site that cannot be written, halfway through a document: a folder already
-// stands where the file goes, which stops root as well as anyone. The file is named with the
-// system's reason, the document counts as failed (status 1), and the pages before it stay.
-TEST_F(CliTest, ASiteFileThatCannotBeWrittenFailsTheDocument) {
+// Something of the user's where a file of the site goes (here a folder, which would stop
+// root as well as anyone from writing there): the site is written in a private folder and
+// published whole, so the conversion completes, and the user's folder is kept beside the
+// site's file under a ".kept" name and named. A write that does fail is tested with a full and
+// a read-only file system in WritingRulesTest.
+TEST_F(CliTest, ASiteFileNameTakenByTheUserIsKeptAside) {
   const char* const obstacles[] = {"pg_0002.htm", "pg_0002.png", "pg_nav.htm",
                                    "images/pg_back.gif"};
   for (const char* obstacle : obstacles) {
@@ -155,13 +157,12 @@ TEST_F(CliTest, ASiteFileThatCannotBeWrittenFailsTheDocument) {
     std::filesystem::remove_all(site);
     std::filesystem::create_directories(site / obstacle / "occupied");
     RunResult result = runCli(dir_, "sample.pdf");
-    EXPECT_EQ(result.status, 1) << result.err;
-    const std::string expected = "quorvane-cli: failed " + (dir_ / "sample.pdf").string() +
-                                 ": cannot write " + (site / obstacle).string() + ": ";
-    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
-    EXPECT_EQ(std::filesystem::exists(site / "pg_0001.htm"),
-              std::string(obstacle).starts_with("pg_0002"));
-    EXPECT_FALSE(std::filesystem::exists(site / "pg_0003.htm"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find(obstacle), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(site / obstacle));
+    EXPECT_TRUE(
+        std::filesystem::is_directory(site / (std::string(obstacle) + ".kept") / "occupied"));
+    EXPECT_TRUE(std::filesystem::exists(site / "pg_0003.htm"));
   }
 }
 

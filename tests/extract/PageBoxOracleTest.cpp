@@ -82,7 +82,7 @@ struct Drawn {
 
 // Page 1 drawn at 72 dpi, as a conversion draws it.
 std::optional<Drawn> drawFirstPage(const fs::path& file) {
-  DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72);
+  DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
   if (!handle) {
     return std::nullopt;
   }
