@@ -182,7 +182,7 @@ def random_settings(rnd):
         settings += ["--set", "Frame Structure=%d" % rnd.randint(0, 2)]
         settings += ["--set", "Output Mode=%d" % rnd.randint(0, 1)]
     if rnd.random() < 0.1:
-        settings += ["--set", "Ignore Images=0"]
+        settings += ["--set", "IgnoreImages=0"]
     return settings
 
 
