@@ -12,14 +12,6 @@ namespace qv::test {
 
 namespace fs = std::filesystem;
 
-std::string shellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
 namespace {
 
 // The lines of `file` that start with `linePrefix` (every line when it is empty), split at
@@ -73,7 +65,7 @@ OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments
                             const std::vector<fs::path>& inputs, const std::string& linePrefix) {
   OracleRows result;
   const std::string probeCommand = "(" + probe + ") >/dev/null 2>&1";
-  if (std::system(probeCommand.c_str()) != 0) {
+  if (runShell(probeCommand) != 0) {
     result.error = "oracle missing: `" + probe + "` failed (scripts/setup installs it)";
     return result;
   }
@@ -91,7 +83,7 @@ OracleRows cachedOracleRows(const fs::path& script, const std::string& arguments
     const std::string command = "/usr/bin/python3 " + shellQuote(script.string()) + " " +
                                 arguments + " > " + shellQuote(temp.string()) + " 2> " +
                                 shellQuote(errors.string());
-    const int status = std::system(command.c_str());
+    const int status = runShell(command);
     const std::string messages = readFile(errors);
     fs::remove(errors, ec);
     if (status != 0) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The arguments a caller passes are quoted with shellQuote.
+#include "tests/support/ShellCommand.h"
+
 namespace qv::test {
 
 struct OracleRows {
@@ -29,8 +32,5 @@ OracleRows cachedOracleRows(const std::filesystem::path& script, const std::stri
                             const std::string& cacheName, const std::string& probe,
                             const std::vector<std::filesystem::path>& inputs = {},
                             const std::string& linePrefix = {});
-
-// The text quoted for a POSIX shell.
-std::string shellQuote(const std::string& text);
 
 }  // namespace qv::test
