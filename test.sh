@@ -27,9 +27,10 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   # test run the same programs over the same code paths and are left to the first run.
   cmake --build "$asan" --target qv_sanitizer_checks
   # The reference tools' answers do not depend on the build: the suites here read the ones the
-  # first run kept, copied with their times, so a changed script or input still remakes them
-  # (and each suite still checks that its tools are present).
-  cp -p "$build"/*oracle*.tsv "$asan"/ 2>/dev/null || true
+  # first run kept (files and folders named *oracle*), copied with their times, so a changed
+  # script or input still remakes them (and each suite still checks that its tools are present).
+  rm -rf "$asan"/*oracle*
+  cp -pr "$build"/*oracle* "$asan"/ 2>/dev/null || true
   # fontconfig keeps its configuration for the life of the process and never frees it.
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \

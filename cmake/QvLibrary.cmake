@@ -99,7 +99,7 @@ function(qv_layering_check)
 endfunction()
 
 # qv_test_suite(<name> <folder> LIBS <targets>... [LABEL <label>]
-#               [BATCH <gtest-filter> LABEL_BATCH <label>])
+#               [BATCH <gtest-filter> LABEL_BATCH <label>] [FIXTURES <fixtures>...])
 #
 # One GoogleTest executable from every .cpp below tests/<folder>, registered with CTest.
 # The tests run in the build's bin/ folder context through QV_SOURCE_DIR / QV_BIN_DIR.
@@ -108,9 +108,10 @@ endfunction()
 # for a suite that runs our code inside the test process; a suite that drives the built
 # programs names its own LABEL, and the tests matching BATCH get LABEL_BATCH instead. The
 # sanitizer run of test.sh takes the labels "inprocess", "fuzz" and "cli-batch" and builds
-# only what those tests run (qv_sanitizer_needs).
+# only what those tests run (qv_sanitizer_needs). FIXTURES are the CTest fixtures every test of
+# the suite requires (reference_answers: the reference tools' answers, made once per run).
 function(qv_test_suite name folder)
-  cmake_parse_arguments(ARG "" "LABEL;BATCH;LABEL_BATCH" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;BATCH;LABEL_BATCH" "LIBS;FIXTURES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL inprocess)
   endif()
@@ -122,7 +123,13 @@ function(qv_test_suite name folder)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   qv_test_compile_options(${name})
-  qv_test_framework_header(${name})
+  # Qt compiles whatever links it with -fPIC, and a precompiled header serves only files of
+  # the code model it was made with: a suite of the window precompiles its own.
+  if(ARG_LIBS MATCHES "Qt6::")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  else()
+    qv_test_framework_header(${name})
+  endif()
   if(ARG_LABEL STREQUAL "inprocess" OR ARG_BATCH)
     qv_sanitizer_needs(${name})
   endif()
@@ -133,12 +140,16 @@ function(qv_test_suite name folder)
     set(filters "-${ARG_BATCH}" "${ARG_BATCH}")
     list(APPEND labels ${ARG_LABEL_BATCH})
   endif()
+  set(fixture_properties)
+  if(ARG_FIXTURES)
+    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   foreach(filter label IN ZIP_LISTS filters labels)
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       TEST_FILTER "${filter}"
       PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${QV_BIN_DIR};QV_CORPUS_DIR=${QV_CORPUS_DIR}"
-                 LABELS "${label}"
+                 LABELS "${label}" ${fixture_properties}
       DISCOVERY_TIMEOUT 60
       # Test names without the printed parameter: a parameterised test is named by its suite's
       # name generator, or by its index.
@@ -163,12 +174,16 @@ endfunction()
 
 # qv_test_compile_options(<target>)
 #
-# In the sanitizer build (test.sh compiles it at -O1) a suite's own files stay unoptimised:
-# they do little work beside the code they test, and under the sanitizers optimisation
-# doubles the time they take to compile.
+# A suite's own files do little work beside the code they test, which keeps the build's
+# optimisation: they compile at -O1 in the optimised builds (a fifth less time than -O2, and
+# no -O2 false alarms of GCC 12's -Warray-bounds inside std::string with the precompiled
+# GoogleTest header), and stay unoptimised in the sanitizer build, whose product test.sh
+# compiles at -O1 (under the sanitizers optimisation doubles the time they take to compile).
 function(qv_test_compile_options target)
   if(QV_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   endif()
 endfunction()
 
