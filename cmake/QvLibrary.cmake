@@ -104,17 +104,22 @@ function(qv_layering_check)
   set_tests_properties(layering PROPERTIES LABELS unit)
 endfunction()
 
-# qv_test_suite(<name> <folder> LIBS <targets>...)
+# qv_test_suite(<name> <folder> LIBS <targets>... [LABEL <label>]
+#               [BATCH <gtest-filter> LABEL_BATCH <label>] [FIXTURES <fixtures>...])
 #
 # One GoogleTest executable from every .cpp below tests/<folder>, registered with CTest.
 # The tests run in the build's bin/ folder context through QV_SOURCE_DIR / QV_BIN_DIR.
+#
+# Each test carries one label, which chooses the runs that take it: "inprocess" (the default)
+# for a suite that runs our code inside the test process; a suite that drives the built
+# programs names its own LABEL, and the tests matching BATCH get LABEL_BATCH instead. The
+# sanitizer run of test.sh takes the labels "inprocess", "fuzz" and "cli-batch" and builds
+# only what those tests run (qv_sanitizer_needs). FIXTURES are the CTest fixtures every test of
+# the suite requires (reference_answers: the reference tools' answers, made once per run).
 function(qv_test_suite name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  # The engine's suites and the extraction tests carry the label "engine": the sanitizer run
-  # of test.sh picks them.
-  set(ARG_LABEL unit)
-  if(folder MATCHES "^pdf/" OR folder STREQUAL "extract")
-    set(ARG_LABEL engine)
+  cmake_parse_arguments(ARG "" "LABEL;BATCH;LABEL_BATCH" "LIBS;FIXTURES" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL inprocess)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
@@ -123,12 +128,78 @@ function(qv_test_suite name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${QV_BIN_DIR};QV_CORPUS_DIR=${QV_CORPUS_DIR}"
-               LABELS "${ARG_LABEL}"
-    DISCOVERY_TIMEOUT 60
-    # Test names without the printed parameter: a parameterised test is named by its suite's
-    # name generator, or by its index.
-    NO_PRETTY_VALUES)
+  qv_test_compile_options(${name})
+  # Qt compiles whatever links it with -fPIC, and a precompiled header serves only files of
+  # the code model it was made with: a suite of the window precompiles its own.
+  if(ARG_LIBS MATCHES "Qt6::")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  else()
+    qv_test_framework_header(${name})
+  endif()
+  if(ARG_LABEL STREQUAL "inprocess" OR ARG_BATCH)
+    qv_sanitizer_needs(${name})
+  endif()
+  # gtest_discover_tests gives every test of one call the same properties.
+  set(filters "*")
+  set(labels ${ARG_LABEL})
+  if(ARG_BATCH)
+    set(filters "-${ARG_BATCH}" "${ARG_BATCH}")
+    list(APPEND labels ${ARG_LABEL_BATCH})
+  endif()
+  set(fixture_properties)
+  if(ARG_FIXTURES)
+    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  foreach(filter label IN ZIP_LISTS filters labels)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      TEST_FILTER "${filter}"
+      PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${QV_BIN_DIR};QV_CORPUS_DIR=${QV_CORPUS_DIR}"
+                 LABELS "${label}" ${fixture_properties}
+      DISCOVERY_TIMEOUT 60
+      # Test names without the printed parameter: a parameterised test is named by its suite's
+      # name generator, or by its index.
+      NO_PRETTY_VALUES)
+  endforeach()
+endfunction()
+
+# qv_test_framework_header(<target>)
+#
+# Every test file includes GoogleTest, whose headers take longer to read than most test files:
+# they are precompiled once (target qv_test_pch) and the suites reuse that header.
+function(qv_test_framework_header target)
+  if(NOT TARGET qv_test_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/qv_test_pch.cpp "// The precompiled GoogleTest headers.\n")
+    add_library(qv_test_pch STATIC ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+    target_link_libraries(qv_test_pch PRIVATE GTest::gtest)
+    qv_test_compile_options(qv_test_pch)
+    target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+endfunction()
+
+# qv_test_compile_options(<target>)
+#
+# A suite's own files do little work beside the code they test, which keeps the build's
+# optimisation: they compile at -O1 in the optimised builds (a fifth less time than -O2, and
+# no -O2 false alarms of GCC 12's -Warray-bounds inside std::string with the precompiled
+# GoogleTest header), and stay unoptimised in the sanitizer build, whose product test.sh
+# compiles at -O1 (under the sanitizers optimisation doubles the time they take to compile).
+function(qv_test_compile_options target)
+  if(QV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  endif()
+endfunction()
+
+# qv_sanitizer_needs(<targets>...)
+#
+# What the sanitizer run of test.sh builds instead of everything: the suites and programs its
+# tests run (target qv_sanitizer_checks).
+function(qv_sanitizer_needs)
+  if(NOT TARGET qv_sanitizer_checks)
+    add_custom_target(qv_sanitizer_checks)
+  endif()
+  add_dependencies(qv_sanitizer_checks ${ARGN})
 endfunction()

@@ -6,12 +6,12 @@
 // the program itself needs about 20 MB of address space.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "tests/support/PdfFixture.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -56,14 +56,16 @@ TEST(BatchSkip, HostileFileInTheMiddleIsSkippedByName) {
 #else
   const std::string limit = "ulimit -v 131072 && ";
 #endif
-  const std::string command = "cd '" + dir.path().string() + "' && " + limit + "'" +
-                              (test::binDir() / "quorvane-cli").string() +
-                              "' --info first.pdf deep.pdf last.pdf >out.txt 2>err.txt </dev/null";
-  const int raw = std::system(("sh -c \"" + command + "\"").c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  const std::string out = test::readFile(dir / "out.txt");
-  const std::string err = test::readFile(dir / "err.txt");
-  EXPECT_EQ(WEXITSTATUS(raw), 1) << err;
+  // In a shell of its own, so the limit ends with it.
+  const test::CapturedRun run = test::runCapturing(
+      "sh -c " + test::shellQuote("cd " + test::shellQuote(dir.path().string()) + " && " + limit +
+                                  test::shellQuote((test::binDir() / "quorvane-cli").string()) +
+                                  " --info first.pdf deep.pdf last.pdf"),
+      dir.path());
+  ASSERT_NE(run.status, -1) << "the shell did not end normally";
+  const std::string& out = run.out;
+  const std::string& err = run.err;
+  EXPECT_EQ(run.status, 1) << err;
   EXPECT_EQ(occurrences(out, "Number of Pages: 1"), 2u) << out;
   EXPECT_NE(out.find("first.pdf"), std::string::npos);
   EXPECT_NE(out.find("last.pdf"), std::string::npos);

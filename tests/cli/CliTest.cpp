@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,34 +9,24 @@
 
 #include "options/OptionTable.h"
 #include "tests/support/PdfFixture.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // Runs the program in folder with the given (shell-quoted) arguments; `asUser` runs it with
 // the user and group ids of that account instead (the shell opens the output files first).
-RunResult runCli(const test::ScratchDir& folder, const std::string& args,
-                 const std::string& asUser = "") {
-  std::string cli = (test::binDir() / "quorvane-cli").string();
+test::CapturedRun runCli(const test::ScratchDir& folder, const std::string& args,
+                         const std::string& asUser = "") {
   std::string prefix;
   if (!asUser.empty()) {
     prefix = "setpriv --reuid=" + asUser + " --regid=" + asUser + " --clear-groups ";
   }
-  std::string command = "cd '" + folder.path().string() + "' && " + prefix + "'" + cli + "' " +
-                        args + " >out.txt 2>err.txt </dev/null";
-  int raw = std::system(command.c_str());
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = test::readFile(folder / "out.txt");
-  result.err = test::readFile(folder / "err.txt");
-  return result;
+  return test::runCapturing("cd " + test::shellQuote(folder.path().string()) + " && " + prefix +
+                                test::shellQuote((test::binDir() / "quorvane-cli").string()) + " " +
+                                args,
+                            folder.path());
 }
 
 class CliTest : public ::testing::Test {
@@ -84,7 +73,7 @@ TEST_F(CliTest, StatusesAndMessages) {
       {"--info tree missing.pdf", 1, "Upper.PDF: not a PDF document"},
   };
   for (const Case& c : cases) {
-    RunResult result = runCli(dir_, c.args);
+    test::CapturedRun result = runCli(dir_, c.args);
     EXPECT_EQ(result.status, c.status) << c.args << "\n" << result.err;
     EXPECT_NE(result.err.find(c.errContains), std::string::npos) << c.args << "\n" << result.err;
     // Every line on standard error carries the program's name (a usage error adds a
@@ -120,7 +109,7 @@ TEST_F(CliTest, LegacyCodePageSettingReadsDoubleByteText) {
   } cases[] = {{"", "\xC3\x84\xC3\xA3\xC2\xBA\xC3\x83"},  // the four bytes as Windows-1252
                {"--set 'Legacy Code Page=1'", "\xE4\xBD\xA0\xE5\xA5\xBD"}};  // U+4F60 U+597D
   for (const auto& c : cases) {
-    RunResult result = runCli(dir_, std::string(c.set) + " gbk.pdf");
+    test::CapturedRun result = runCli(dir_, std::string(c.set) + " gbk.pdf");
     ASSERT_EQ(result.status, 0) << c.set << "\n" << result.err;
     const std::string page = test::readFile(dir_ / "gbk" / "pg_0001.htm");
     EXPECT_NE(page.find(c.text), std::string::npos) << c.set << "\n" << page;
@@ -134,11 +123,11 @@ TEST_F(CliTest, UnreadableFileIsNamed) {
   // as the unprivileged user nobody instead, who may read the folder but not the file.
   std::string user;
   if (geteuid() == 0) {
-    ASSERT_EQ(std::system("command -v setpriv >/dev/null"), 0) << "setpriv (util-linux) missing";
+    ASSERT_EQ(test::runShell("command -v setpriv >/dev/null"), 0) << "setpriv (util-linux) missing";
     chmod(dir_.path().c_str(), 0755);
     user = "65534";
   }
-  RunResult result = runCli(dir_, "locked.pdf", user);
+  test::CapturedRun result = runCli(dir_, "locked.pdf", user);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("locked.pdf: cannot be read (Permission denied)"), std::string::npos);
 }
@@ -167,7 +156,7 @@ TEST_F(CliTest, ASiteFileNameTakenByTheUserIsKeptAside) {
 }
 
 TEST_F(CliTest, HelpDocumentsEveryOption) {
-  RunResult result = runCli(dir_, "--help");
+  test::CapturedRun result = runCli(dir_, "--help");
   EXPECT_EQ(result.status, 0);
   for (const char* option :
        {"--settings", "--set", "--owner-password", "--user-password", "--open", "--verbose",

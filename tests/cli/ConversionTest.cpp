@@ -6,7 +6,6 @@
 // deliberate change).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,30 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
+using test::shellQuote;
 
+// The exit status of `command`; its standard output in `out` when given.
 int run(const std::string& command, std::string* out = nullptr) {
-  std::string full = command;
-  test::ScratchDir tmp("qv-run");
-  if (out != nullptr) {
-    full += " >" + quote((tmp / "out.txt").string());
+  if (out == nullptr) {
+    return test::runShell(command);
   }
-  const int raw = std::system(full.c_str());
-  if (out != nullptr) {
-    *out = test::readFile(tmp / "out.txt");
-  }
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  test::CommandResult result = test::runCommand(command);
+  *out = std::move(result.out);
+  return result.status;
 }
 
 struct OracleChar {
@@ -151,14 +142,14 @@ TEST_P(ConversionTest, SiteHoldsTheDocumentsTextWhereTheOracleFindsIt) {
   const std::filesystem::path pdf = dir / "doc.pdf";
   std::filesystem::copy_file(source, pdf);
   const std::string cli = (test::binDir() / "quorvane-cli").string();
-  ASSERT_EQ(run(quote(cli) + " " + quote(pdf.string()) + " 2>/dev/null"), 0) << c.file;
+  ASSERT_EQ(run(shellQuote(cli) + " " + shellQuote(pdf.string()) + " 2>/dev/null"), 0) << c.file;
 
   std::string oracleText;
-  ASSERT_EQ(
-      run("/usr/bin/python3 " + quote((test::sourceDir() / "tests/cli/text_oracle.py").string()) +
-              " " + quote(pdf.string()),
-          &oracleText),
-      0)
+  ASSERT_EQ(run("/usr/bin/python3 " +
+                    shellQuote((test::sourceDir() / "tests/cli/text_oracle.py").string()) + " " +
+                    shellQuote(pdf.string()),
+                &oracleText),
+            0)
       << "the PyMuPDF oracle failed on " << c.file;
   std::map<int, std::vector<OracleChar>> oracle;
   std::istringstream lines(oracleText);
@@ -236,7 +227,8 @@ TEST(ConversionGoldenTest, SamplePageMatchesTheGoldenFile) {
   test::ScratchDir dir("qv-golden");
   std::filesystem::copy_file(test::sourceDir() / "examples" / "sample.pdf", dir / "sample.pdf");
   const std::string cli = (test::binDir() / "quorvane-cli").string();
-  ASSERT_EQ(run(quote(cli) + " " + quote((dir / "sample.pdf").string()) + " 2>/dev/null"), 0);
+  ASSERT_EQ(run(shellQuote(cli) + " " + shellQuote((dir / "sample.pdf").string()) + " 2>/dev/null"),
+            0);
   EXPECT_EQ(test::readFile(dir / "sample" / "pg_0001.htm"),
             test::readFile(test::fixturesDir() / "golden" / "sample_pg_0001.htm"))
       << "run scripts/regen-golden after a deliberate change of the page output";

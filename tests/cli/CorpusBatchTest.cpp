@@ -5,7 +5,6 @@
 // is left beside the sites or in the temporary folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <map>
@@ -13,19 +12,13 @@
 #include <string>
 
 #include "tests/support/CorpusManifest.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit status of `command` run by the shell; -1 when a signal ended it.
-int run(const std::string& command) {
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 bool hasSite(const fs::path& pdf) {
   const fs::path site = fs::path(pdf).replace_extension();
@@ -45,8 +38,8 @@ TEST(CorpusBatch, EveryFileConvertsOrIsSkippedWithAReason) {
   }
   const std::string cli = test::shellQuote((test::binDir() / "quorvane-cli").string());
   const std::string env = "TMPDIR=" + test::shellQuote(tmp.string()) + " ";
-  const int status = run(env + cli + " " + test::shellQuote(root.string()) + " >/dev/null 2>" +
-                         test::shellQuote((dir / "err").string()));
+  const int status = test::runShell(env + cli + " " + test::shellQuote(root.string()) +
+                                    " >/dev/null 2>" + test::shellQuote((dir / "err").string()));
   ASSERT_TRUE(status == 0 || status == 1) << "the batch ended with status " << status;
 
   // "quorvane-cli: skipped PATH: REASON", one line per file not converted.
@@ -80,7 +73,9 @@ TEST(CorpusBatch, EveryFileConvertsOrIsSkippedWithAReason) {
     }
     const std::string given = user ? " --user-password " + test::shellQuote(*user)
                                    : " --owner-password " + test::shellQuote(*owner);
-    EXPECT_EQ(run(env + cli + given + " " + test::shellQuote(pdf.string()) + " >/dev/null 2>&1"), 0)
+    EXPECT_EQ(test::runShell(env + cli + given + " " + test::shellQuote(pdf.string()) +
+                             " >/dev/null 2>&1"),
+              0)
         << file.path << ": does not convert with the manifest's password";
     EXPECT_TRUE(hasSite(pdf)) << file.path;
   }

@@ -3,7 +3,6 @@
 // checks passwords, exit statuses and the engine messages of --verbose.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/CorpusManifest.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -23,33 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::CorpusFile;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using test::shellQuote;
 
-std::string quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
-RunResult run(const test::ScratchDir& scratch, const std::string& command) {
-  const std::string full = command + " >" + quote((scratch / "out.txt").string()) + " 2>" +
-                           quote((scratch / "err.txt").string()) + " </dev/null";
-  const int raw = std::system(full.c_str());
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = test::readFile(scratch / "out.txt");
-  result.err = test::readFile(scratch / "err.txt");
-  return result;
+test::CapturedRun run(const test::ScratchDir& scratch, const std::string& command) {
+  return test::runCapturing(command, scratch.path());
 }
 
 std::string cli() {
-  return quote((test::binDir() / "quorvane-cli").string());
+  return shellQuote((test::binDir() / "quorvane-cli").string());
 }
 
 fs::path corpus() {
@@ -116,9 +97,9 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
       plain.emplace_back(f, "");
     } else {
       if (f.userPassword != "?") {
-        encrypted.emplace_back(f, "--user-password " + quote(f.userPassword));
+        encrypted.emplace_back(f, "--user-password " + shellQuote(f.userPassword));
       } else if (f.ownerPassword != "?" && !f.ownerPassword.empty()) {
-        encrypted.emplace_back(f, "--owner-password " + quote(f.ownerPassword));
+        encrypted.emplace_back(f, "--owner-password " + shellQuote(f.ownerPassword));
       }
     }
   }
@@ -128,17 +109,17 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
   std::string oracleArgs;
   std::string plainArgs;
   for (const auto& [f, args] : plain) {
-    oracleArgs += " " + quote(f.path + "\t");
-    plainArgs += " " + quote((corpus() / f.path).string());
+    oracleArgs += " " + shellQuote(f.path + "\t");
+    plainArgs += " " + shellQuote((corpus() / f.path).string());
   }
   for (const auto& [f, args] : encrypted) {
     const bool user = args.rfind("--user", 0) == 0;
-    oracleArgs += " " + quote(f.path + "\t" + (user ? f.userPassword : f.ownerPassword));
+    oracleArgs += " " + shellQuote(f.path + "\t" + (user ? f.userPassword : f.ownerPassword));
   }
-  const RunResult oracleRun =
+  const test::CapturedRun oracleRun =
       run(scratch, "/usr/bin/python3 " +
-                       quote((test::sourceDir() / "tests/cli/info_oracle.py").string()) + " " +
-                       quote(corpus().string()) + oracleArgs);
+                       shellQuote((test::sourceDir() / "tests/cli/info_oracle.py").string()) + " " +
+                       shellQuote(corpus().string()) + oracleArgs);
   ASSERT_EQ(oracleRun.status, 0) << oracleRun.err;
   std::map<std::string, Oracle> oracle;
   for (const std::string& line : test::splitFields(oracleRun.out, '\n')) {
@@ -157,9 +138,9 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
   std::map<std::string, Summary> summaries =
       parseSummaries(run(scratch, cli() + " --info" + plainArgs).out);
   for (const auto& [f, args] : encrypted) {
-    for (auto& entry : parseSummaries(
-             run(scratch, cli() + " --info " + args + " " + quote((corpus() / f.path).string()))
-                 .out)) {
+    for (auto& entry : parseSummaries(run(scratch, cli() + " --info " + args + " " +
+                                                       shellQuote((corpus() / f.path).string()))
+                                          .out)) {
       summaries.insert(std::move(entry));
     }
   }
@@ -209,14 +190,14 @@ TEST(InfoCorpus, MatchesTheReferenceTools) {
 TEST(Info, PasswordsStatusesAndEngineMessages) {
   test::ScratchDir scratch("qv-info");
   const std::string r3 =
-      quote((corpus() / "encrypted/qpdf-enc-R3-V2-U_view-O_master.pdf").string());
-  const std::string damaged = quote((corpus() / "damaged/qpdf-bad4.pdf").string());
-  const std::string good = quote((corpus() / "xref/qpdf-minimal.pdf").string());
+      shellQuote((corpus() / "encrypted/qpdf-enc-R3-V2-U_view-O_master.pdf").string());
+  const std::string damaged = shellQuote((corpus() / "damaged/qpdf-bad4.pdf").string());
+  const std::string good = shellQuote((corpus() / "xref/qpdf-minimal.pdf").string());
   // A public-key security handler needs certificates: refused with that reason.
   std::string pubSec = test::readFile(corpus() / "xref/qpdf-minimal.pdf");
   pubSec.replace(pubSec.find("/Root"), 5, "/Encrypt << /Filter /Adobe.PubSec /V 4 >> /Root");
   test::writeFile(scratch / "pubsec.pdf", pubSec);
-  const std::string unsupported = quote((scratch / "pubsec.pdf").string());
+  const std::string unsupported = shellQuote((scratch / "pubsec.pdf").string());
   const char* const kRebuild = "Error (0): PDF file is damaged - attempting to reconstruct";
   struct Case {
     std::string args;
@@ -238,7 +219,7 @@ TEST(Info, PasswordsStatusesAndEngineMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const RunResult r = run(scratch, cli() + " " + c.args);
+    const test::CapturedRun r = run(scratch, cli() + " " + c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (*c.outContains == '\0') {
       EXPECT_EQ(r.out, "");

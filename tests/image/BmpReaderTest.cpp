@@ -7,6 +7,7 @@
 
 #include "ImageTestSupport.h"
 #include "image/CImageBuffer.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -366,8 +367,8 @@ TEST(BmpReader, ReadsFilesOfAnotherWriter) {
   for (const auto& c : cases) {
     const auto out = dir / "out.bmp";
     std::filesystem::remove(out);
-    ASSERT_EQ(test::run("convert '" + (dir / "src.ppm").string() + "' " + c.options + "'" +
-                        out.string() + "' 2>/dev/null"),
+    ASSERT_EQ(test::runShell("convert '" + (dir / "src.ppm").string() + "' " + c.options + "'" +
+                             out.string() + "' 2>/dev/null"),
               0)
         << c.options;
     CImageBuffer image;

@@ -9,6 +9,7 @@
 #include "ImageTestSupport.h"
 #include "image/CImageBuffer.h"
 #include "image/Palette.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -333,8 +334,9 @@ TEST(JpegEncoder, QualityGreyAndDensity) {
     EXPECT_EQ(jpeg[16] << 8 | jpeg[17], 144);
 
     const auto decoded = dir / "p.pnm";
-    ASSERT_EQ(test::run("djpeg -pnm -outfile '" + decoded.string() + "' '" + file.string() + "'"),
-              0);
+    ASSERT_EQ(
+        test::runShell("djpeg -pnm -outfile '" + decoded.string() + "' '" + file.string() + "'"),
+        0);
     std::string magic;
     int dw = 0, dh = 0;
     Bytes pixels;

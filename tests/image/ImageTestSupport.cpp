@@ -1,6 +1,6 @@
 #include "ImageTestSupport.h"
 
-#include <sys/wait.h>
+#include "tests/support/ShellCommand.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -66,18 +66,13 @@ Rgb pageColour(int32_t x, int32_t y) {
   return {255, 255, 255};
 }
 
-int run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool haveTool(const std::string& name) {
-  return run("command -v " + name + " >/dev/null 2>&1") == 0;
+  return runShell("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
 std::optional<std::string> pillowPython() {
   for (const char* candidate : {"/usr/bin/python3", "python3"}) {
-    if (run(std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1") == 0) {
+    if (runShell(std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1") == 0) {
       return std::string(candidate);
     }
   }
@@ -104,8 +99,8 @@ std::vector<uint8_t> decodeWithPillow(const std::string& python, const std::file
     std::ofstream out(scriptFile);
     out << script;
   }
-  if (run(python + " '" + scriptFile.string() + "' '" + file.string() + "' '" + raw.string() +
-          "' '" + modeFile.string() + "'") != 0) {
+  if (runShell(python + " '" + scriptFile.string() + "' '" + file.string() + "' '" + raw.string() +
+               "' '" + modeFile.string() + "'") != 0) {
     return {};
   }
   if (mode) {

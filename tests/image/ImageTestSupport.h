@@ -35,8 +35,6 @@ std::optional<std::string> pillowPython();
 std::vector<uint8_t> decodeWithPillow(const std::string& python, const std::filesystem::path& file,
                                       std::string* mode = nullptr);
 
-// Runs a shell command and answers its exit status.
-int run(const std::string& command);
 bool haveTool(const std::string& name);
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& file);

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// The arguments a caller passes are quoted with shellQuote.
+#include "tests/support/ShellCommand.h"
+
 namespace qv::test {
 
 struct OracleRows {
@@ -31,7 +34,20 @@ OracleRows cachedOracleRows(const std::filesystem::path& script, const std::stri
                             const std::vector<std::filesystem::path>& inputs = {},
                             const std::string& linePrefix = {});
 
-// The text quoted for a POSIX shell.
-std::string shellQuote(const std::string& text);
+// The same for a script that writes files into a folder given as its last argument, with an
+// index.tsv among them: the folder (`folderName` beside the build) is kept and made again
+// under the same conditions. Gives the folder's path, or sets `error` and gives an empty path.
+std::filesystem::path cachedOracleFolder(const std::filesystem::path& script,
+                                         const std::string& arguments,
+                                         const std::string& folderName, const std::string& probe,
+                                         const std::vector<std::filesystem::path>& inputs,
+                                         std::string* error);
+
+// The standard output and exit status of `command`, a reference tool reading `input` and
+// nothing else, kept in the folder `folderName` beside the build (one file per command) and
+// run again when `input` is newer than the kept answer. A run that could not start or was
+// ended by a signal (status -1) is not kept.
+CommandResult cachedCommand(const std::string& command, const std::filesystem::path& input,
+                            const std::string& folderName);
 
 }  // namespace qv::test

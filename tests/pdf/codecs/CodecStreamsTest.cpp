@@ -9,6 +9,7 @@
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/FileRangeStream.h"
 #include "pdf/filters/FilterFactory.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -81,8 +82,9 @@ TEST(CodecStreams, Jbig2ReadsItsGlobalsFirst) {
 TEST(CodecStreams, JpegReadsAgainAfterReset) {
   ScratchDir dir("qv-dct-stream");
   writeFile(dir / "in.pgm", "P5\n3 2\n255\n\x10\x80\xf0\x20\x40\x60");
-  ASSERT_TRUE(runCommand("cjpeg -grayscale -quality 100 '" + (dir / "in.pgm").string() + "' > '" +
-                         (dir / "out.jpg").string() + "'"));
+  ASSERT_EQ(runShell("cjpeg -grayscale -quality 100 '" + (dir / "in.pgm").string() + "' > '" +
+                     (dir / "out.jpg").string() + "'"),
+            0);
   auto s = filter("DCTDecode", readFile(dir / "out.jpg"), CPDFObject::makeNull());
   EXPECT_EQ(s->getKind(), StreamKind::DCT);
   std::string first = readAll(*s);

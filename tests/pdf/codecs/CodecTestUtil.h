@@ -64,7 +64,4 @@ inline FaxImage decodeFax(const Bytes& data, const FaxParams& params) {
   return image;
 }
 
-// Runs a shell command; true when it exited 0.
-bool runCommand(const std::string& command);
-
 }  // namespace qv::test

@@ -18,6 +18,7 @@
 
 #include "CodecTestUtil.h"
 #include "tests/pdf/filterchain/FilterChainOf.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -45,8 +46,9 @@ void maskFaxPadding(Bytes& rows, const std::string& stageList) {
 TEST(CorpusImages, EveryJpegAndFaxStreamMatchesTheReference) {
   ScratchDir dir("qv-codec-corpus");
   std::string script = (fixturesDir() / "pdf" / "codecs" / "corpus_images.py").string();
-  ASSERT_TRUE(runCommand("/usr/bin/python3 '" + script + "' '" + corpusDir().string() + "' '" +
-                         dir.path().string() + "'"))
+  ASSERT_EQ(runShell("/usr/bin/python3 '" + script + "' '" + corpusDir().string() + "' '" +
+                     dir.path().string() + "'"),
+            0)
       << "corpus_images.py failed: qpdf, djpeg, PyMuPDF (python3-fitz) and Pillow are needed";
   std::ifstream index(dir / "index.tsv");
   std::string line;

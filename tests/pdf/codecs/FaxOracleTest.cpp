@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "CodecTestUtil.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -18,7 +19,7 @@ namespace {
 TEST(FaxOracle, TiffcpCodedRowsMatchTheSourceBitForBit) {
   ScratchDir dir("qv-fax-oracle");
   std::string script = (fixturesDir() / "pdf" / "codecs" / "fax_cases.py").string();
-  ASSERT_TRUE(runCommand("/usr/bin/python3 '" + script + "' '" + dir.path().string() + "'"))
+  ASSERT_EQ(runShell("/usr/bin/python3 '" + script + "' '" + dir.path().string() + "'"), 0)
       << "fax_cases.py failed: tiffcp (libtiff-tools) and Pillow (python3-pil) are needed";
   std::ifstream index(dir / "index.tsv");
   std::string line;

@@ -9,6 +9,7 @@
 
 #include "CodecTestUtil.h"
 #include "pdf/codecs/Jbig2Decoder.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -18,8 +19,9 @@ namespace {
 TEST(Jbig2Oracle, EveryCorpusStreamMatchesPyMuPdfPixelForPixel) {
   ScratchDir dir("qv-jbig2-corpus");
   std::string script = (fixturesDir() / "pdf" / "codecs" / "corpus_jbig2.py").string();
-  ASSERT_TRUE(runCommand("/usr/bin/python3 '" + script + "' '" + corpusDir().string() + "' '" +
-                         dir.path().string() + "'"))
+  ASSERT_EQ(runShell("/usr/bin/python3 '" + script + "' '" + corpusDir().string() + "' '" +
+                     dir.path().string() + "'"),
+            0)
       << "corpus_jbig2.py failed: qpdf and PyMuPDF (python3-fitz) are needed";
   std::ifstream index(dir / "index.tsv");
   std::string line;

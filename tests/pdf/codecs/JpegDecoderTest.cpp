@@ -9,6 +9,7 @@
 
 #include "CodecTestUtil.h"
 #include "pdf/codecs/CodecLimits.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -28,7 +29,7 @@ Bytes cjpeg(const std::string& options, int width = 24, int height = 20) {
   writeFile(dir / "in.ppm", ppm);
   std::string command = "cjpeg " + options + " '" + (dir / "in.ppm").string() + "' > '" +
                         (dir / "out.jpg").string() + "'";
-  if (!runCommand(command)) {
+  if (runShell(command) != 0) {
     ADD_FAILURE() << "cjpeg failed (libjpeg-turbo-progs is needed): " << command;
   }
   return bytesOf(readFile(dir / "out.jpg"));

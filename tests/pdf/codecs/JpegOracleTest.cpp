@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "CodecTestUtil.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -24,7 +25,7 @@ namespace {
 TEST(JpegOracle, EverySampleWithinRoundingOfTheReference) {
   ScratchDir dir("qv-jpeg-oracle");
   std::string script = (fixturesDir() / "pdf" / "codecs" / "jpeg_cases.py").string();
-  ASSERT_TRUE(runCommand("/usr/bin/python3 '" + script + "' '" + dir.path().string() + "'"))
+  ASSERT_EQ(runShell("/usr/bin/python3 '" + script + "' '" + dir.path().string() + "'"), 0)
       << "jpeg_cases.py failed: cjpeg, djpeg and Pillow (python3-pil) are needed";
   std::ifstream index(dir / "index.tsv");
   std::string line;

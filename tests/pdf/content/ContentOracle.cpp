@@ -12,7 +12,7 @@
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFDocument.h"
 #include "pdf/fonts/LegacyCodePage.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ReferenceAnswers.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
@@ -30,11 +30,7 @@ namespace {
 // `linePrefix`.
 std::map<std::string, FileFacts> readOracle(const std::string& linePrefix) {
   std::map<std::string, FileFacts> all;
-  const fs::path script = sourceDir() / "tests/pdf/content/content_oracle.py";
-  const OracleRows answer = cachedOracleRows(
-      script, shellQuote(corpusDir().string()), "content_oracle.tsv",
-      "command -v mutool && /usr/bin/python3 -c 'import fitz'",
-      {corpusDir() / "MANIFEST.tsv", sourceDir() / "tests/support/corpus_files.py"}, linePrefix);
+  const OracleRows answer = referenceRows(ReferenceAnswer::ContentFacts, linePrefix);
   if (!answer.error.empty()) {
     // Every file then has no answer, and each comparison fails with this reason.
     std::fprintf(stderr, "content oracle failed: %s\n", answer.error.c_str());

@@ -16,7 +16,7 @@
 #include "pdf/fonts/CPDFFontDict.h"
 #include "pdf/fonts/data/StandardFonts.h"
 #include "tests/support/CorpusManifest.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ReferenceAnswers.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -114,11 +114,7 @@ struct Oracle {
 const Oracle& oracle() {
   static const Oracle answer = [] {
     Oracle out;
-    const test::OracleRows run = test::cachedOracleRows(
-        test::sourceDir() / "tests/pdf/corpus/corpus_fonts_oracle.py",
-        test::shellQuote(test::corpusDir().string()), "corpus_fonts_oracle.tsv",
-        "/usr/bin/python3 -c 'import fitz'",
-        {test::corpusDir() / "MANIFEST.tsv", test::sourceDir() / "tests/support/corpus_files.py"});
+    const test::OracleRows run = test::referenceRows(test::ReferenceAnswer::CorpusFonts);
     out.error = run.error;
     for (const auto& row : run.rows) {
       if (row.size() == 2) {

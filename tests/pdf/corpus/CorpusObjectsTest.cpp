@@ -10,6 +10,7 @@
 #include "OracleRun.h"
 #include "pdf/core/CPDFArray.h"
 #include "pdf/document/CPDFDocument.h"
+#include "tests/support/OracleCache.h"
 
 namespace qv {
 namespace {
@@ -83,6 +84,10 @@ std::vector<int32_t> sampleObjects(CPDFCrossRef& xref, size_t perKind) {
   return out;
 }
 
+// qpdf's answers are kept beside the build, as the other reference answers are, and asked
+// again only for a file newer than its kept answer.
+constexpr char kQpdfAnswers[] = "qpdf_objects_oracle";
+
 class CorpusObjects : public ::testing::TestWithParam<ObjectsCase> {};
 
 TEST_P(CorpusObjects, EqualQpdfShowObject) {
@@ -97,8 +102,8 @@ TEST_P(CorpusObjects, EqualQpdfShowObject) {
   int compared = 0;
   for (int32_t num : sampleObjects(xref, 6)) {
     SCOPED_TRACE("object " + std::to_string(num));
-    const test::CommandResult shown =
-        test::runCommand(qpdf + "--show-object=" + std::to_string(num) + " 2>/dev/null");
+    const test::CommandResult shown = test::cachedCommand(
+        qpdf + "--show-object=" + std::to_string(num) + " 2>/dev/null", path, kQpdfAnswers);
     ASSERT_TRUE(test::qpdfSucceeded(shown)) << "qpdf could not show an object the engine reads";
     const CPDFObject ours = xref.fetchObject(num, 0);
     // For a stream qpdf prints "Object is stream.  Dictionary:" and then the dictionary.
@@ -112,8 +117,9 @@ TEST_P(CorpusObjects, EqualQpdfShowObject) {
     if (!ours.isStream() || !generalFilters(*ours.getStream()->getDict().getDict())) {
       continue;
     }
-    const test::CommandResult data = test::runCommand(
-        qpdf + "--show-object=" + std::to_string(num) + " --filtered-stream-data 2>/dev/null");
+    const test::CommandResult data = test::cachedCommand(
+        qpdf + "--show-object=" + std::to_string(num) + " --filtered-stream-data 2>/dev/null", path,
+        kQpdfAnswers);
     ASSERT_TRUE(test::qpdfSucceeded(data));
     CPDFStream* stream = ours.getStream();
     stream->reset();

@@ -1,14 +1,15 @@
 // The filters on the real streams of the PDF corpus, against two references: Python's zlib
 // for lone Flate streams and qpdf's decoding for every chain it can decode. A script
-// extracts the streams with qpdf into a scratch folder when the suite starts.
+// extracts the streams with qpdf into a folder kept beside the build (made once per run by
+// the reference_answers fixture).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 
 #include "tests/pdf/filterchain/FilterChainOf.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ReferenceAnswers.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -25,31 +26,18 @@ struct CorpusStream {
 class CorpusStreams : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (std::system("command -v qpdf > /dev/null 2>&1") != 0) {
-      error_ = "qpdf is missing (scripts/setup installs it)";
+    folder_ = corpusStreamsFolder(&error_);
+    if (folder_.empty()) {
       return;
     }
-    scratch_ = new ScratchDir("qv-filter-corpus");
-    std::string command =
-        "/usr/bin/python3 " +
-        shellQuote((sourceDir() / "tests/pdf/corpus/corpus_streams.py").string()) + " " +
-        shellQuote(corpusDir().string()) + " " + shellQuote(scratch_->path().string());
-    if (const int status = std::system(command.c_str()); status != 0) {
-      error_ = "corpus_streams.py failed with status " + std::to_string(status);
-      return;
-    }
-    for (std::vector<std::string> cols : readTabSeparated(scratch_->path() / "index.tsv")) {
+    for (std::vector<std::string> cols : readTabSeparated(folder_ / "index.tsv")) {
       cols.resize(std::max<size_t>(cols.size(), 5));
       streams_.push_back({cols[0], cols[1] + " " + cols[2], cols[3], cols[4]});
     }
   }
-  static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
-  }
 
   static std::optional<std::string> oracle(const CorpusStream& s, const char* ext) {
-    auto path = scratch_->path() / (s.id + ext);
+    auto path = folder_ / (s.id + ext);
     if (!std::filesystem::exists(path)) {
       return std::nullopt;
     }
@@ -61,12 +49,12 @@ class CorpusStreams : public ::testing::Test {
     return decodeByFilterChain(*oracle(s, ".raw"), s.filters, s.params);
   }
 
-  static ScratchDir* scratch_;
+  static std::filesystem::path folder_;
   static std::vector<CorpusStream> streams_;
   static std::string error_;
 };
 
-ScratchDir* CorpusStreams::scratch_ = nullptr;
+std::filesystem::path CorpusStreams::folder_;
 std::vector<CorpusStream> CorpusStreams::streams_;
 std::string CorpusStreams::error_;
 

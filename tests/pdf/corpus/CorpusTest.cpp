@@ -15,7 +15,7 @@
 
 #include "pdf/document/CPDFDocument.h"
 #include "tests/support/CorpusManifest.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ReferenceAnswers.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -46,11 +46,7 @@ struct Oracle {
 // The reference answers, computed once by corpus_oracle.py and kept beside the build.
 const Oracle& oracle() {
   static const Oracle answer = [] {
-    const test::OracleRows run =
-        test::cachedOracleRows(test::sourceDir() / "tests/pdf/corpus/corpus_oracle.py",
-                               test::shellQuote(test::corpusDir().string()), "corpus_oracle.tsv",
-                               "command -v qpdf && /usr/bin/python3 -c 'import pypdf'",
-                               {test::corpusDir() / "MANIFEST.tsv"});
+    const test::OracleRows run = test::referenceRows(test::ReferenceAnswer::CorpusOpening);
     Oracle out;
     out.error = run.error;
     for (const std::vector<std::string>& f : run.rows) {

@@ -1,12 +1,11 @@
 #pragma once
 
-// Helpers of the corpus tests that ask qpdf: running a command and capturing its output, and
-// comparing engine values as parsed objects.
+// Helpers of the corpus tests that ask qpdf: its exit statuses, and comparing engine values as
+// parsed objects.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,32 +15,10 @@
 #include "pdf/core/CPDFParser.h"
 #include "pdf/core/FileRangeStream.h"
 #include "tests/support/CorpusManifest.h"
-#include "tests/support/OracleCache.h"  // shellQuote
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv::test {
-
-struct CommandResult {
-  int status = -1;  // the exit status; -1 when the command could not run
-  std::string out;
-};
-
-// Runs `command` through the shell and captures its standard output.
-inline CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return result;
-  }
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    result.out.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 // qpdf exits with 0, or 3 when it read the file with warnings (a repaired file).
 inline bool qpdfSucceeded(const CommandResult& r) {

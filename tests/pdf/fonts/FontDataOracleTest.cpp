@@ -14,7 +14,7 @@
 #include "pdf/fonts/fontfile/CPDFFontFileReader.h"
 #include "pdf/fonts/fontfile/CffStandardData.h"
 #include "pdf/fonts/fontfile/MacGlyphNames.h"
-#include "tests/support/OracleCache.h"
+#include "tests/support/ReferenceAnswers.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -28,9 +28,7 @@ std::string oracleError;
 const Table& oracle() {
   static const Table table = [] {
     Table out;
-    const test::OracleRows run = test::cachedOracleRows(
-        test::sourceDir() / "tests/pdf/fonts/font_tables_oracle.py", "", "font_tables_oracle.tsv",
-        "/usr/bin/python3 -c 'import fontTools, pypdf, pdfminer, fitz'");
+    const test::OracleRows run = test::referenceRows(test::ReferenceAnswer::FontTables);
     oracleError = run.error;
     for (const auto& row : run.rows) {
       if (row.size() == 3) {
