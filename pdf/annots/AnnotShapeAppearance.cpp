@@ -192,7 +192,7 @@ std::optional<MadeAppearance> makeTextMarkup(const CPDFDict& annot, std::string_
     }
     const double width = std::max(h / 14, 0.5);
     // The line's place between the lower edge (0) and the upper (1).
-    const double at = subtype == "StrikeOut" ? 0.4 : 0.1;
+    const double at = subtype == "StrikeOut" ? 0.45 : 0.15;
     const double x1 = lx1 + (ux1 - lx1) * at, y1 = ly1 + (uy1 - ly1) * at;
     const double x2 = lx2 + (ux2 - lx2) * at, y2 = ly2 + (uy2 - ly2) * at;
     c.num(width).op("w");

@@ -20,8 +20,10 @@ const std::vector<uint8_t>& JPXDecodeStream::encoded() {
   return *encoded_;
 }
 
-std::optional<JpxHeader> JPXDecodeStream::header() {
-  JpxDecoder decoder(encoded(), {});
+std::optional<JpxHeader> JPXDecodeStream::header(int smaskInData) {
+  JpxOutput output;
+  output.smaskInData = smaskInData;
+  JpxDecoder decoder(encoded(), output);
   decoder.setErrorSink(
       [this](const std::string& message) { reportError(getPos(), "%s", message.c_str()); });
   return decoder.readHeader();

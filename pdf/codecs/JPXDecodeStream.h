@@ -27,8 +27,9 @@ class JPXDecodeStream final : public FilterStream {
 
   StreamKind getKind() const override { return StreamKind::JPX; }
 
-  // What the image holds, from its header; nothing after a report.
-  std::optional<JpxHeader> header();
+  // What the image holds, from its header; nothing after a report. `smaskInData` is the image
+  // dictionary's SMaskInData (a component past the colour is then alpha).
+  std::optional<JpxHeader> header(int smaskInData);
   // The size and components to deliver (the decoded image is dropped when they change).
   void setImageOutput(JpxOutput output);
   // Decodes the image when that is not done yet; false when it cannot be decoded.

@@ -36,14 +36,16 @@ int markedAlpha(const opj_image_t& image) {
   return -1;
 }
 
-JpxHeader describe(const opj_image_t& image) {
+// `smaskInData`: the image dictionary says the data holds a soft mask, so a component left over
+// after the colour is alpha even without a channel definition.
+JpxHeader describe(const opj_image_t& image, bool smaskInData) {
   JpxHeader h;
   h.width = static_cast<int>(image.x1 - image.x0);
   h.height = static_cast<int>(image.y1 - image.y0);
   h.components = static_cast<int>(image.numcomps);
   const int marked = markedAlpha(image);
   int color = colorComponentsOf(image.color_space);
-  const int unmarked = h.components - (marked >= 0 ? 1 : 0);
+  const int unmarked = h.components - (marked >= 0 || (smaskInData && h.components > 1) ? 1 : 0);
   if (color == 0 || color > unmarked) {
     // No colour space in the file: the components tell (grey and alpha, RGB, RGB and
     // alpha when a channel definition says so, CMYK).
@@ -133,7 +135,7 @@ std::optional<JpxHeader> JpxDecoder::readHeader() {
   if (!codestream.readHeader()) {
     return std::nullopt;
   }
-  return describe(*codestream.image());
+  return describe(*codestream.image(), output_.smaskInData != 0);
 }
 
 bool JpxDecoder::start() {
@@ -142,7 +144,7 @@ bool JpxDecoder::start() {
     return false;
   }
   const opj_image_t& head = *codestream.image();
-  const JpxHeader header = describe(head);
+  const JpxHeader header = describe(head, output_.smaskInData != 0);
   if (header.width <= 0 || header.height <= 0 || header.components <= 0 || head.x1 <= head.x0 ||
       head.y1 <= head.y0) {
     report_("JPX: empty image");

@@ -108,7 +108,7 @@ void CPDFICCBasedColorSpace::toGray(const CPDFColor& color, double& gray) const 
 void CPDFICCBasedColorSpace::toRGB(const CPDFColor& color, double& r, double& g, double& b) const {
   if (transform_) {
     // The profile's components run 0..1 over the space's Range.
-    double v[4];
+    double v[4] = {0, 0, 0, 0};
     for (int i = 0; i < n_ && i < 4; ++i) {
       const double span = high_[i] - low_[i];
       v[i] = span != 0 ? (color[i] - low_[i]) / span : 0;

@@ -163,7 +163,8 @@ void CPDFInterpreter::drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, 
     }
   }
   std::unique_ptr<CPDFColorSpace> space;
-  std::optional<JpxHeader> jpxHeader = jpx ? jpx->header() : std::nullopt;
+  const int smaskInData = dict.lookupInt("SMaskInData", 0);
+  std::optional<JpxHeader> jpxHeader = jpx ? jpx->header(smaskInData) : std::nullopt;
   if (jpx && !jpxHeader) {
     reportError(pos(), "JPX image cannot be read; left out");
     return;
@@ -183,7 +184,7 @@ void CPDFInterpreter::drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, 
     output.height = height;
     output.components = space->componentCount();
     output.indexed = space->mode() == CPDFColorSpaceMode::Indexed;
-    output.smaskInData = dict.lookupInt("SMaskInData", 0);
+    output.smaskInData = smaskInData;
     output.matte = readMatte(dict);
     jpx->setImageOutput(std::move(output));
     // An image that cannot be decoded is left out rather than drawn as a black box.

@@ -89,7 +89,7 @@ std::shared_ptr<const IccTransform> IccTransform::fromProfile(std::span<const ui
   const int steps = components == 4 ? 3 : 5;
   int index[4] = {0, 0, 0, 0};
   for (bool more = true; more && plain;) {
-    double v[4];
+    double v[4] = {0, 0, 0, 0};
     for (int c = 0; c < components; ++c) {
       v[c] = static_cast<double>(index[c]) / (steps - 1);
     }

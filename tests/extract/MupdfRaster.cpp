@@ -1,4 +1,4 @@
-#include "tests/extract/MupdfRaster.h"
+#include "MupdfRaster.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/extract/MupdfRaster.h"
+#include "MupdfRaster.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {

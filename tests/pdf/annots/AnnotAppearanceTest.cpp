@@ -63,7 +63,7 @@ TEST_F(AnnotAppearanceTest, ContentPerSubtype) {
        {"1 1 0 rg", "0 10 m", "8 10 l", "8 0 l", "0 0 l", "h", "f"}},
       {"<< /Subtype /StrikeOut /C [1 0 0] /QuadPoints [0 14 10 14 0 0 10 0] >>",
        "",
-       {"1 0 0 RG", "1 w", "0 5.6 m", "10 5.6 l", "S"}},
+       {"1 0 0 RG", "1 w", "0 6.3 m", "10 6.3 l", "S"}},
       // A link's border in its colour; the default border of the format is not drawn.
       {"<< /Subtype /Link /Rect [0 0 10 10] /Border [0 0 2] /C [1 0 0] >>",
        "",
@@ -74,7 +74,8 @@ TEST_F(AnnotAppearanceTest, ContentPerSubtype) {
        {"0 G", "0 0.5 m", "10 0.5 l"}},
       {"<< /Subtype /FreeText /Rect [0 0 100 50] /DA (/F1 10 Tf 0 0 1 rg) /Contents (Hi) >>",
        "",
-       {"0 0 1 rg", "0 0 1 RG", "1 w", "BT", "/F1", "10 Tf", "(Hi) Tj", "ET"}},
+       {"0 0 1 RG", "1 w", "0.5 0.5 99 49 re", "S", "BT", "0 0 1 rg", "/F1", "10 Tf", "(Hi) Tj",
+        "ET"}},
       // A text field's value in the form's font, clipped to the field.
       {"<< /Subtype /Widget /Rect [0 0 100 20] /Parent << /FT /Tx /V (Jo) /DA (/Helv 9 Tf 0 g) >> "
        ">>",
@@ -116,7 +117,9 @@ TEST_F(AnnotAppearanceTest, TextBreaksIntoLinesAndConvertsToWinAnsi) {
   // "Hello" is 2.278 em in Helvetica: at size 10 it fits in 23 points, not in 22.
   EXPECT_EQ(annotBreakLines("Hello Hello", "Helvetica", 10, 23),
             (std::vector<std::string>{"Hello", "Hello"}));
-  EXPECT_EQ(annotBreakLines("Hello", "Helvetica", 10, 12), (std::vector<std::string>{"Hell", "o"}));
+  // A word wider than the line breaks inside: H 7.22, e 5.56, l 2.22, o 5.56 points.
+  EXPECT_EQ(annotBreakLines("Hello", "Helvetica", 10, 12),
+            (std::vector<std::string>{"H", "ell", "o"}));
   EXPECT_EQ(annotBreakLines("a\r\nb\nc", "Helvetica", 10, 100),
             (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(annotTextToWinAnsi(CPDFString(std::string("\xFE\xFF\x00\x41\x20\x19\x4E\x2D", 8))),

@@ -1,9 +1,8 @@
 // The JPEG 2000 images of the corpus through JpxDecoder, against PyMuPDF's decoding of the
 // same streams (run here): colour samples and the alpha channel of SMaskInData images.
 //
-// MuPDF leaves premultiplied data (SMaskInData 2) as it is, while this decoder divides the
-// Matte colour back out, as an image with a soft mask and a Matte is drawn; for those images
-// only the alpha channel and the images without a Matte compare.
+// MuPDF's pixmaps of images with alpha hold colour premultiplied by it, so ours is multiplied
+// by our alpha before it compares.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +73,13 @@ TEST(JpxOracle, CorpusImagesMatchPyMuPdf) {
     }
     const Bytes ref = bytesOf(readFile(dir / (f[0] + ".ref")));
     ASSERT_EQ(ours.size(), ref.size()) << where;
+    const size_t n = static_cast<size_t>(decoder.components());
+    if (f[6] == "1") {
+      ASSERT_EQ(decoder.alpha().size() * n, ours.size()) << where;
+      for (size_t i = 0; i < ours.size(); ++i) {
+        ours[i] = static_cast<uint8_t>((ours[i] * decoder.alpha()[i / n] + 127) / 255);
+      }
+    }
     // Both sides run OpenJPEG's inverse wavelet and component transforms; sYCC and
     // precision changes may round one step apart.
     const Difference colour = compare(ours, ref);
@@ -89,6 +95,30 @@ TEST(JpxOracle, CorpusImagesMatchPyMuPdf) {
   // The three files hold ten JPEG 2000 images, four with an alpha channel.
   EXPECT_EQ(images, 10);
   EXPECT_EQ(alphas, 4);
+}
+
+// The bound is checked on the header, before OpenJPEG decodes anything: an image at it decodes,
+// one sample past it is refused with a report.
+TEST(JpxOracle, SamplesAreBoundedBeforeDecoding) {
+  ScratchDir dir("qv-jpx-bound");
+  const std::string script = (fixturesDir() / "pdf" / "codecs" / "corpus_jpx.py").string();
+  ASSERT_TRUE(runCommand("/usr/bin/python3 " + shellQuote(script) + " " + shellQuote(dir.path()) +
+                         " " +
+                         shellQuote((corpusDir() / "images/pdfjs-jp2k-resetprob.pdf").string())));
+  const Bytes data = bytesOf(readFile(dir / "0.jpx"));
+  const uint64_t samples = 40 * 27 * 3;
+  JpxDecoder atBound(data, {}, samples);
+  EXPECT_TRUE(atBound.start());
+  JpxDecoder pastBound(data, {}, samples - 1);
+  std::vector<std::string> errors;
+  pastBound.setErrorSink([&](const std::string& m) { errors.push_back(m); });
+  EXPECT_FALSE(pastBound.start());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("larger than 3239"), std::string::npos) << errors[0];
+  EXPECT_EQ(pastBound.nextRow(), nullptr);
+  // Data that is no JPEG 2000 at all is refused the same way.
+  JpxDecoder garbage(bytesOf("\x00\x00\x00\x0CjP  junk"), {});
+  EXPECT_FALSE(garbage.start());
 }
 
 }  // namespace
