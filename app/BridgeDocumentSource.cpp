@@ -1,6 +1,6 @@
 #include "app/BridgeDocumentSource.h"
 
-#include "extract/DocOpenProblem.h"
+#include "extract/DocBridge.h"
 #include "extract/EngineMessages.h"
 
 namespace qv {
@@ -16,10 +16,12 @@ class BridgeDocument : public SourceDocument {
   std::unique_ptr<PDFPageRecord> page(int pageNumber) override {
     return DocBridgeGetPage(handle_.get(), pageNumber);
   }
-  std::unique_ptr<PDFLinkAreaList> pageLinks(int pageNumber) override {
-    return DocBridgeGetPageLinks(handle_.get(), pageNumber);
+  std::filesystem::path paintPage(const PDFPageRecord& record,
+                                  const std::filesystem::path& pageFile,
+                                  const PageImageOptions& options) override {
+    return MakePageImage(record, pageFile, options);
   }
-  DocBridgeHandle* bridgeHandle() override { return handle_.get(); }
+  PDFOutline outline() override { return DocBridgeGetOutline(handle_.get()); }
   void extractTextOnly() override { DocBridgeExtractTextOnly(handle_.get()); }
 
  private:
@@ -30,9 +32,10 @@ class BridgeDocument : public SourceDocument {
 
 }  // namespace
 
-std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
-    const std::filesystem::path& file, const std::optional<std::string>& ownerPassword,
-    const std::optional<std::string>& userPassword, int resolution) {
+OpenedDocument BridgeDocumentSource::open(const std::filesystem::path& file,
+                                          const std::optional<std::string>& ownerPassword,
+                                          const std::optional<std::string>& userPassword,
+                                          int resolution) {
   // The job opens, reads and closes a document on its worker thread, one document at a
   // time, so a sink installed here for the document's lifetime covers every engine call
   // made for it and is removed on the same thread, in order.
@@ -40,24 +43,13 @@ std::unique_ptr<SourceDocument> BridgeDocumentSource::open(
   if (verbose_) {
     sink = std::make_unique<EngineMessagesOnStandardError>();
   }
-  DocBridgeHandlePtr handle = DocBridgeOpen(file, ownerPassword, userPassword, resolution);
-  if (!handle) {
-    return nullptr;
+  DocBridgeOpenResult opened =
+      DocBridgeOpen(file, ownerPassword, userPassword, resolution, dataDirectory_);
+  if (!opened.handle) {
+    return {nullptr, DocOpenProblemText(opened.failure)};
   }
-  DocBridgeSetLegacyCodePage(handle.get(), legacyCodePage_);
-  return std::make_unique<BridgeDocument>(std::move(sink), std::move(handle));
-}
-
-std::string BridgeDocumentSource::whyNotOpened(const std::filesystem::path& file,
-                                               const std::optional<std::string>& ownerPassword,
-                                               const std::optional<std::string>& userPassword) {
-  const DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(file, ownerPassword, userPassword);
-  // A document the engine reads opens through the bridge too; should the bridge still
-  // refuse one, the caller's own reason stands.
-  if (diagnosis.problem == DocOpenProblem::None) {
-    return {};
-  }
-  return DocOpenProblemText(diagnosis);
+  DocBridgeSetLegacyCodePage(opened.handle.get(), legacyCodePage_);
+  return {std::make_unique<BridgeDocument>(std::move(sink), std::move(opened.handle)), {}};
 }
 
 }  // namespace qv

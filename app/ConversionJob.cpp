@@ -1,9 +1,14 @@
 #include "app/ConversionJob.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
+
+#include "html/SiteFile.h"
 
 namespace qv {
 
@@ -22,20 +27,27 @@ int percentOf(int done, int total) {
   return total > 0 ? static_cast<int>(static_cast<long long>(done) * 100 / total) : 100;
 }
 
-// Why a file that the source could not open was not converted.
-std::string openFailureReason(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
-    return "the file does not exist";
-  }
-  if (fs::is_directory(file, ec)) {
-    return "it is a folder, not a file";
-  }
-  std::ifstream probe(file, std::ios::binary);
-  if (!probe) {
-    return "the file cannot be read";
-  }
-  return "not a valid PDF file, or it needs a password";
+// A navigation image is copied up to this size: the images that ship are under a kilobyte
+// each, and a stray large file in the folder must not be read into memory whole.
+constexpr uintmax_t kMaxNavigationImageBytes = 16u << 20;
+
+// The options the page painter reads.
+PageImageOptions pageImageOptions(const ConvertOptions& options) {
+  PageImageOptions image;
+  image.background = options.htmlBackground;
+  image.imagesFormat = options.imagesFormat;
+  image.jpegQuality = options.jpegQuality;
+  image.jpegGrayScale = options.jpegGrayScale;
+  return image;
+}
+
+// The page image a page file gets: its name with the extension of the chosen format.
+fs::path pageImagePath(const fs::path& pageFile, int32_t imagesFormat) {
+  static constexpr const char* kExtensions[] = {".png", ".jpg", ".bmp", ".gif"};
+  fs::path image = pageFile;
+  image.replace_extension(imagesFormat >= 0 && imagesFormat <= 3 ? kExtensions[imagesFormat]
+                                                                 : kExtensions[0]);
+  return image;
 }
 
 }  // namespace
@@ -46,12 +58,6 @@ JobFileNames DeriveJobFileNames(const fs::path& file) {
   names.outputFolder = file.parent_path() / names.documentName;
   names.imagesFolder = names.outputFolder / "images";
   return names;
-}
-
-fs::path PageFilePath(const fs::path& outputFolder, int pageNumber, int firstPage) {
-  char name[32];
-  std::snprintf(name, sizeof name, "pg_%04d.htm", pageNumber - firstPage + 1);
-  return outputFolder / name;
 }
 
 std::optional<PageRange> ComputePageRange(const ConvertOptions& options, int pageCount) {
@@ -124,16 +130,17 @@ JobResult ConversionJob::run() {
     }
     const JobFile& file = files_[k - 1];
     JobFileNames names = DeriveJobFileNames(file.path);
-    std::unique_ptr<SourceDocument> document =
+    OpenedDocument opened =
         source_.open(file.path, file.ownerPassword, file.userPassword, settings_.resolution);
+    std::unique_ptr<SourceDocument> document = std::move(opened.document);
     if (!document) {
       // The output folder is only made for a document that opened, so a failed file leaves
       // nothing behind that looks like a result.
       ++result.skipped;
-      std::string reason = source_.whyNotOpened(file.path, file.ownerPassword, file.userPassword);
-      observer_.fileSkipped(file.path, reason.empty() ? openFailureReason(file.path) : reason);
-    } else if (!convertDocument(file, *document, names, result)) {
-      if (result.outcome == JobOutcome::RangeError) {
+      observer_.fileSkipped(file.path, opened.reason.empty() ? "cannot be opened" : opened.reason);
+    } else {
+      const DocumentEnd end = convertDocument(file, *document, names, result);
+      if (end == DocumentEnd::RangeError) {
         for (int rest = k + 1; rest <= n; ++rest) {
           ++result.skipped;
           observer_.fileSkipped(files_[rest - 1].path,
@@ -144,22 +151,28 @@ JobResult ConversionJob::run() {
         site_.finishBatch();
         return result;
       }
-      result.outcome = JobOutcome::Stopped;
-      document.reset();
-      endBatch("Convert stopped.");
-      return result;
+      if (end == DocumentEnd::Stopped) {
+        result.outcome = JobOutcome::Stopped;
+        document.reset();
+        endBatch("Convert stopped.");
+        return result;
+      }
     }
     document.reset();
     observer_.fileProgress(percentOf(k, n), format("File %d of %d, %d%%", k, n, percentOf(k, n)));
   }
   result.outcome = JobOutcome::Finished;
   endBatch("Convert finished.");
-  reportResult();
+  if (result.converted > 0) {
+    reportResult();
+  }
   return result;
 }
 
-bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& document,
-                                    const JobFileNames& names, JobResult& result) {
+ConversionJob::DocumentEnd ConversionJob::convertDocument(const JobFile& file,
+                                                          SourceDocument& document,
+                                                          const JobFileNames& names,
+                                                          JobResult& result) {
   const int pages = document.pageCount();
   std::optional<PageRange> range = ComputePageRange(options_, pages);
   if (!range) {
@@ -168,8 +181,15 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     ++result.skipped;
     observer_.fileSkipped(file.path, text);
     result.outcome = JobOutcome::RangeError;
-    return false;
+    return DocumentEnd::RangeError;
   }
+  // A write that fails ends the document: it counts as failed, and its remaining pages would
+  // only fail the same way.
+  const auto failed = [&](const FileStatus& status) {
+    ++result.failed;
+    observer_.fileFailed(file.path, status);
+    return DocumentEnd::Failed;
+  };
   std::error_code ec;
   fs::create_directory(names.outputFolder, ec);  // one level; a failure shows in the writers
 
@@ -179,49 +199,97 @@ bool ConversionJob::convertDocument(const JobFile& file, SourceDocument& documen
     // Only the page image shows what is not text; without one nothing else needs computing.
     document.extractTextOnly();
   }
-  site_.writeFramesetPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writePageIndexPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writeNavigationPage(options_, names.outputFolder, names.documentName, first, last);
-  site_.writeBookmarkPage(options_, document, names.outputFolder, names.documentName, first, last);
-  copyNavigationImages(names.imagesFolder);
+  const std::string& name = names.documentName;
+  const fs::path& folder = names.outputFolder;
+  FileStatus status = site_.writeFramesetPage(options_, folder, name, first, last);
+  if (status.ok()) {
+    status = site_.writePageIndexPage(options_, folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = site_.writeNavigationPage(options_, folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = site_.writeBookmarkPage(options_, document.outline(), folder, name, first, last);
+  }
+  if (status.ok()) {
+    status = copyNavigationImages(names.imagesFolder);
+  }
+  if (!status.ok()) {
+    return failed(status);
+  }
 
   const int count = last - first + 1;
   for (int p = first; p <= last; ++p) {
     if (stopRequested()) {
-      return false;
+      return DocumentEnd::Stopped;
     }
     const int percent = percentOf(p - first + 1, count);
     observer_.pageProgress(percent, format("Page %d of %d, %d%%", p, count, percent));
-    std::unique_ptr<PDFPageRecord> record = document.page(p);
-    if (!record) {
-      continue;  // a page that cannot be extracted gets no page file
+    if (FileStatus status = convertPage(document, names, p, first); !status.ok()) {
+      return failed(status);
     }
-    // The record names its own page; a record that names another page out of the range is
-    // filed under the page that was asked for.
-    int number =
-        (record->pageNumber >= first && record->pageNumber <= last) ? record->pageNumber : p;
-    // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
-    std::unique_ptr<PDFLinkAreaList> links =
-        options_.hyperlinks == 0 ? document.pageLinks(number) : nullptr;
-    site_.writePage(options_, *record, links.get(), PageFilePath(names.outputFolder, number, first),
-                    first);
   }
-  if (options_.outputMode == 0 && options_.frameStructure == 2) {
+  if (IsSingleDocumentSite(options_)) {
     removeSingleDocumentLeftovers(names.outputFolder);
   }
   ++result.converted;
-  return true;
+  return DocumentEnd::Converted;
 }
 
-void ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
-  std::error_code ec;
-  fs::create_directory(imagesFolder, ec);
-  fs::path source = settings_.appDirectory / "images";
-  if (!fs::is_directory(source, ec)) {
-    return;
+FileStatus ConversionJob::convertPage(SourceDocument& document, const JobFileNames& names, int page,
+                                      int first) {
+  std::unique_ptr<PDFPageRecord> record = document.page(page);
+  if (!record) {
+    return FileStatus::done();  // a page that cannot be extracted gets no page file
   }
-  fs::copy(source, imagesFolder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-           ec);
+  const fs::path pageFile = PageFilePath(names.outputFolder, page, first);
+  fs::path imagePath;
+  if (options_.ignoreImages == 1) {
+    errno = 0;
+    imagePath = document.paintPage(*record, pageFile, pageImageOptions(options_));
+    if (imagePath.empty()) {
+      const int error = errno;
+      return FileStatus::failed(
+          pageImagePath(pageFile, options_.imagesFormat),
+          error != 0 ? std::strerror(error) : std::string("the page image could not be made"));
+    }
+  }
+  // Links are handed to the page writer while "Hyperlinks" shows "Enable" (0).
+  const PDFLinkAreaList* links = options_.hyperlinks == 0 ? &record->links : nullptr;
+  return site_.writePage(options_, *record, links, pageFile, imagePath, first);
+}
+
+FileStatus ConversionJob::copyNavigationImages(const fs::path& imagesFolder) {
+  std::error_code ec;
+  fs::create_directory(imagesFolder, ec);  // a failure shows when the first image is written
+  const fs::path source = settings_.appDirectory / "images";
+  if (!fs::is_directory(source, ec)) {
+    return FileStatus::done();  // nothing ships to copy
+  }
+  for (fs::directory_iterator it(source, ec), end; it != end; it.increment(ec)) {
+    if (ec) {
+      break;
+    }
+    if (!it->is_regular_file(ec)) {
+      continue;
+    }
+    const fs::path from = it->path();
+    std::ifstream in(from, std::ios::binary);
+    const uintmax_t size = fs::file_size(from, ec);
+    if (!in || ec || size > kMaxNavigationImageBytes) {
+      return FileStatus::failed(from, ec ? ec.message() : "cannot be read");
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (FileStatus status =
+            WriteSiteFile(imagesFolder / from.filename(), bytes, SiteWrite::ReplaceBytes);
+        !status.ok()) {
+      return status;
+    }
+  }
+  if (ec) {
+    return FileStatus::failed(source, ec.value());
+  }
+  return FileStatus::done();
 }
 
 void ConversionJob::removeSingleDocumentLeftovers(const fs::path& outputFolder) {
@@ -230,8 +298,7 @@ void ConversionJob::removeSingleDocumentLeftovers(const fs::path& outputFolder) 
   std::vector<fs::path> leftovers;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (it->is_regular_file(ec) && name.size() >= 7 && name.rfind("pg_", 0) == 0 &&
-        name.compare(name.size() - 4, 4, ".htm") == 0) {
+    if (it->is_regular_file(ec) && IsPageFileName(name)) {
       leftovers.push_back(it->path());
     }
   }
@@ -254,10 +321,8 @@ void ConversionJob::reportResult() {
   if (files_.size() > 1) {
     target = folder;
     isFolder = true;
-  } else if (options_.frameStructure == 0 || options_.frameStructure == 1) {
-    target = folder / "index.htm";
-  } else if (options_.frameStructure == 2) {
-    target = folder / (options_.outputMode == 1 ? "pg_0001.htm" : "index.htm");
+  } else {
+    target = SiteStartFile(options_, folder);
   }
   std::error_code ec;
   if (!target.empty() && fs::exists(target, ec)) {

@@ -21,6 +21,7 @@
 #include "app/DocumentSource.h"
 #include "app/JobObserver.h"
 #include "app/SiteOutput.h"
+#include "html/SiteLayout.h"
 #include "options/ConvertOptions.h"
 
 namespace qv {
@@ -47,6 +48,7 @@ struct JobResult {
   JobOutcome outcome = JobOutcome::NothingSelected;
   int converted = 0;  // files whose pages were written
   int skipped = 0;    // files not converted (including those left by a range error)
+  int failed = 0;     // files whose site could not be written completely
 };
 
 // The names derived from a file's path.
@@ -56,10 +58,6 @@ struct JobFileNames {
   std::filesystem::path imagesFolder;  // outputFolder / "images"
 };
 JobFileNames DeriveJobFileNames(const std::filesystem::path& file);
-
-// The page file of a page: "pg_%04d.htm", numbered from 1 at the first page of the range.
-std::filesystem::path PageFilePath(const std::filesystem::path& outputFolder, int pageNumber,
-                                   int firstPage);
 
 // The page range of a document; none when the last page lies before the first.
 struct PageRange {
@@ -90,11 +88,16 @@ class ConversionJob {
   JobResult wait();
 
  private:
+  // How the conversion of one document ended.
+  enum class DocumentEnd { Converted, Failed, Stopped, RangeError };
+
   JobResult run();
-  // Converts one opened document; false when the batch must end (stop or range error).
-  bool convertDocument(const JobFile& file, SourceDocument& document, const JobFileNames& names,
-                       JobResult& result);
-  void copyNavigationImages(const std::filesystem::path& imagesFolder);
+  // Converts one opened document: extract, paint, format and write each page of the range.
+  DocumentEnd convertDocument(const JobFile& file, SourceDocument& document,
+                              const JobFileNames& names, JobResult& result);
+  // Converts one page; the status of the first file of it that could not be written.
+  FileStatus convertPage(SourceDocument& document, const JobFileNames& names, int page, int first);
+  FileStatus copyNavigationImages(const std::filesystem::path& imagesFolder);
   void removeSingleDocumentLeftovers(const std::filesystem::path& outputFolder);
   void endBatch(const std::string& caption);
   void reportResult();

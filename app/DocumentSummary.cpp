@@ -97,6 +97,9 @@ std::optional<std::string> DocumentSummaryText(const fs::path& file,
   }
   const uintmax_t bytes = fs::file_size(file, ec);
   if (ec) {
+    if (whyNot != nullptr) {
+      *whyNot = DocOpenProblemText({DocOpenProblem::Unreadable, ec.message()});
+    }
     return std::nullopt;
   }
   const std::optional<std::time_t> created = FileCreationTime(file);
@@ -108,9 +111,13 @@ std::optional<std::string> DocumentSummaryText(const fs::path& file,
   text += "\tCreation Time: " + (created ? formatLocalTime(*created) : std::string()) + "\n";
   text += "PDF Description:\n";
 
+  DocOpenDiagnosis failure;
   const std::optional<DocumentFacts> facts =
-      DocBridgeReadFacts(file, ownerPassword, userPassword, whyNot);
+      DocBridgeReadFacts(file, ownerPassword, userPassword, &failure);
   if (!facts) {
+    if (whyNot != nullptr) {
+      *whyNot = DocOpenProblemText(failure);
+    }
     return std::nullopt;
   }
 

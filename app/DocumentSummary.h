@@ -15,9 +15,10 @@ namespace qv {
 
 // The summary of a document; none when the file cannot be read or the engine cannot open
 // the document (damaged, not a PDF, wrong password). Passwords may be absent. The text ends
-// without a line feed after the last permission line. When there is no summary and the
-// encryption stopped the document, `whyNot` (if given) receives the reason for the user: a
-// password needed or wrong, or an encryption the engine does not support.
+// without a line feed after the last permission line. When there is no summary, `whyNot` (if
+// given) receives the reason for the user in words that follow the file's name ("not a PDF
+// document", "protected by a password: ...", "cannot be read (...)"), worked out from the
+// one opening the summary made.
 std::optional<std::string> DocumentSummaryText(const std::filesystem::path& file,
                                                const std::optional<std::string>& ownerPassword,
                                                const std::optional<std::string>& userPassword,

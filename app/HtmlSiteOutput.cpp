@@ -1,6 +1,5 @@
 #include "app/HtmlSiteOutput.h"
 
-#include "extract/DocBridge.h"
 #include "html/BookmarkPage.h"
 #include "html/FramesetPage.h"
 #include "html/NavigationPage.h"
@@ -8,52 +7,42 @@
 
 namespace qv {
 
-HtmlSiteOutput::HtmlSiteOutput(std::function<void(const std::string&)> showMessage)
-    : showMessage_(std::move(showMessage)) {
-  state_.showMessage = showMessage_;
-}
-
-void HtmlSiteOutput::writeFramesetPage(const ConvertOptions& options,
-                                       const std::filesystem::path& outputFolder,
-                                       const std::string& documentName, int firstPage,
-                                       int lastPage) {
+FileStatus HtmlSiteOutput::writeFramesetPage(const ConvertOptions& options,
+                                             const std::filesystem::path& outputFolder,
+                                             const std::string& documentName, int firstPage,
+                                             int lastPage) {
   // A new document: its page writer state starts empty.
   state_ = PageWriterState{};
-  state_.showMessage = showMessage_;
-  WriteFramesetPage(options, outputFolder, documentName, firstPage, lastPage);
+  return WriteFramesetPage(options, outputFolder, documentName, firstPage, lastPage);
 }
 
-void HtmlSiteOutput::writePageIndexPage(const ConvertOptions& options,
-                                        const std::filesystem::path& outputFolder,
-                                        const std::string& documentName, int firstPage,
-                                        int lastPage) {
-  WritePageIndexPage(options, outputFolder, documentName, firstPage, lastPage);
+FileStatus HtmlSiteOutput::writePageIndexPage(const ConvertOptions& options,
+                                              const std::filesystem::path& outputFolder,
+                                              const std::string& documentName, int firstPage,
+                                              int lastPage) {
+  return WritePageIndexPage(options, outputFolder, documentName, firstPage, lastPage);
 }
 
-void HtmlSiteOutput::writeNavigationPage(const ConvertOptions& options,
-                                         const std::filesystem::path& outputFolder,
-                                         const std::string& documentName, int firstPage,
-                                         int lastPage) {
-  WriteNavigationPage(options, outputFolder, documentName, firstPage, lastPage);
+FileStatus HtmlSiteOutput::writeNavigationPage(const ConvertOptions& options,
+                                               const std::filesystem::path& outputFolder,
+                                               const std::string& documentName, int firstPage,
+                                               int lastPage) {
+  return WriteNavigationPage(options, outputFolder, documentName, firstPage, lastPage);
 }
 
-void HtmlSiteOutput::writeBookmarkPage(const ConvertOptions& options, SourceDocument& document,
-                                       const std::filesystem::path& outputFolder,
-                                       const std::string& documentName, int firstPage,
-                                       int lastPage) {
-  WriteBookmarkPage(options, document.bridgeHandle(), outputFolder, documentName, firstPage,
-                    lastPage);
+FileStatus HtmlSiteOutput::writeBookmarkPage(const ConvertOptions& options,
+                                             const PDFOutline& outline,
+                                             const std::filesystem::path& outputFolder,
+                                             const std::string& documentName, int firstPage,
+                                             int lastPage) {
+  return WriteBookmarkPage(options, outline, outputFolder, documentName, firstPage, lastPage);
 }
 
-void HtmlSiteOutput::writePage(const ConvertOptions& options, PDFPageRecord& record,
-                               const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
-                               int firstPage) {
-  WritePageHtml(state_, options, record, links, pageFile, firstPage);
-}
-
-void HtmlSiteOutput::finishBatch() {
-  std::error_code ec;
-  std::filesystem::remove(DocBridgeOutlineFilePath(), ec);
+FileStatus HtmlSiteOutput::writePage(const ConvertOptions& options, const PDFPageRecord& record,
+                                     const PDFLinkAreaList* links,
+                                     const std::filesystem::path& pageFile,
+                                     const std::filesystem::path& imagePath, int firstPage) {
+  return WritePageHtml(state_, options, record, links, pageFile, imagePath, firstPage);
 }
 
 }  // namespace qv

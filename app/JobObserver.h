@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/FileStatus.h"
+
 namespace qv {
 
 class JobObserver {
@@ -23,6 +25,10 @@ class JobObserver {
   virtual void message(const std::string& /*text*/) {}
   // A file that was not converted, with the reason.
   virtual void fileSkipped(const std::filesystem::path& /*file*/, const std::string& /*reason*/) {}
+  // A file whose site could not be written: `status` names the file of the site that failed
+  // (a page, its page image, a side page, a navigation image) and the system's reason. The
+  // document counts as failed, not converted.
+  virtual void fileFailed(const std::filesystem::path& /*file*/, const FileStatus& /*status*/) {}
   // The job's result to show: a page to open in the browser, or (folder true) an output
   // folder to show in the file manager. The front end decides whether to open it.
   virtual void resultReady(const std::filesystem::path& /*target*/, bool /*folder*/) {}

@@ -38,6 +38,11 @@ void CliObserver::fileSkipped(const std::filesystem::path& file, const std::stri
   printLine("quorvane-cli: skipped " + file.string() + ": " + reason);
 }
 
+void CliObserver::fileFailed(const std::filesystem::path& file, const FileStatus& status) {
+  printLine("quorvane-cli: failed " + file.string() + ": cannot write " + status.path.string() +
+            ": " + status.reason);
+}
+
 void CliObserver::resultReady(const std::filesystem::path& target, bool /*folder*/) {
   if (openResult_) {
     OpenWithDesktop(target);  // a failure to open is not an error

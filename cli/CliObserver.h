@@ -20,6 +20,7 @@ class CliObserver : public JobObserver {
   void fileProgress(int percent, const std::string& caption) override;
   void message(const std::string& text) override;
   void fileSkipped(const std::filesystem::path& file, const std::string& reason) override;
+  void fileFailed(const std::filesystem::path& file, const FileStatus& status) override;
   void resultReady(const std::filesystem::path& target, bool folder) override;
 
   // Prints a line on standard error, clearing a caption first.

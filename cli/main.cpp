@@ -156,14 +156,14 @@ int main(int argc, char** argv) {
       engineMessages.emplace();
     }
     for (const fs::path& file : list.files()) {
-      auto summary = qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword);
+      std::string reason;
+      auto summary =
+          qv::DocumentSummaryText(file, parsed->ownerPassword, parsed->userPassword, &reason);
       if (summary) {
         std::fputs(summary->c_str(), stdout);
         std::fputs("\n", stdout);
         std::fflush(stdout);
       } else {
-        std::string reason = qv::BridgeDocumentSource().whyNotOpened(file, parsed->ownerPassword,
-                                                                     parsed->userPassword);
         if (reason.empty()) {
           reason = "cannot be summarised";
         }
@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
   for (const fs::path& file : list.files()) {
     files.push_back({file, parsed->ownerPassword, parsed->userPassword});
   }
-  qv::BridgeDocumentSource source(parsed->verbose, options.legacyCodePage);
-  qv::HtmlSiteOutput site([&observer](const std::string& text) { observer.message(text); });
+  qv::BridgeDocumentSource source(appDirectory, parsed->verbose, options.legacyCodePage);
+  qv::HtmlSiteOutput site;
   qv::JobSettings settings;
   settings.appDirectory = appDirectory;
   qv::ConversionJob job(options, std::move(files), settings, source, site, observer);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   if (result.outcome == qv::JobOutcome::Stopped) {
     observer.printLine("quorvane-cli: Convert stopped.");
   }
-  if (result.outcome != qv::JobOutcome::Finished || result.skipped > 0) {
+  if (result.outcome != qv::JobOutcome::Finished || result.skipped > 0 || result.failed > 0) {
     status = kExitSkipped;
   }
   return status;

@@ -2,8 +2,9 @@
 #
 # Fails when a file includes a header of a library its target does not link, when a library
 # links one of ours whose headers none of its files include, or when an include climbs out of
-# its folder with "..". layers.txt has one line per target, as qv_layer() records it:
-#   target|folder|depends,...|excluded folders,...|members,...
+# its folder with "..", or when a library reaches one it must never link, directly or through
+# the libraries it links. layers.txt has one line per target, as qv_layer() records it:
+#   target|folder|depends,...|excluded folders,...|members,...|never,...
 # Only quoted includes that name a file of a known library folder are checked; system and
 # third-party headers are left to the compiler. ROOT, when given, replaces SOURCE_DIR as the
 # place the folders are read from (the check's own test points it at a small fixture tree).
@@ -21,7 +22,7 @@ foreach(line IN LISTS lines)
   endif()
   string(REPLACE "|" ";" fields "${line}")
   list(LENGTH fields count)
-  while(count LESS 5)
+  while(count LESS 6)
     list(APPEND fields "")
     math(EXPR count "${count} + 1")
   endwhile()
@@ -30,7 +31,9 @@ foreach(line IN LISTS lines)
   list(GET fields 2 depends)
   list(GET fields 3 exclude)
   list(GET fields 4 members)
+  list(GET fields 5 never)
   string(REPLACE "," ";" depends "${depends}")
+  string(REPLACE "," ";" never "${never}")
   string(REPLACE "," ";" exclude "${exclude}")
   string(REPLACE "," ";" members "${members}")
   list(APPEND targets ${target})
@@ -38,6 +41,7 @@ foreach(line IN LISTS lines)
   set(depends_${target} ${depends})
   set(exclude_${target} ${exclude})
   set(members_${target} ${members})
+  set(never_${target} ${never})
 endforeach()
 
 # The library whose folder is the longest prefix of an included path; empty for none.
@@ -127,6 +131,37 @@ foreach(target IN LISTS targets)
     if(NOT found)
       list(APPEND problems "${target} links ${dep}, yet no file of ${folder} includes a header of it")
     endif()
+  endforeach()
+endforeach()
+
+# Libraries a target must never reach: followed through every link of ours, a group standing
+# for its members.
+foreach(target IN LISTS targets)
+  if(NOT never_${target})
+    continue()
+  endif()
+  set(reached)
+  set(queue ${depends_${target}})
+  while(queue)
+    list(POP_FRONT queue dep)
+    if(NOT DEFINED folder_${dep})
+      continue()
+    endif()
+    list(FIND reached ${dep} index)
+    if(index GREATER_EQUAL 0)
+      continue()
+    endif()
+    list(APPEND reached ${dep})
+    list(APPEND queue ${depends_${dep}} ${members_${dep}})
+  endwhile()
+  foreach(banned IN LISTS never_${target})
+    foreach(candidate IN ITEMS ${banned} ${members_${banned}})
+      list(FIND reached ${candidate} index)
+      if(index GREATER_EQUAL 0)
+        list(APPEND problems "${target} reaches ${candidate} through the libraries it links, and must never link ${banned}")
+        break()
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

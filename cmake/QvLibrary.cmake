@@ -1,5 +1,5 @@
 # qv_library(<target> <folder> [SOURCES_DIR <dir>] [DEPENDS <targets>...]
-#            [PRIVATE <targets>...] [EXCLUDE <folders>...])
+#            [PRIVATE <targets>...] [EXCLUDE <folders>...] [NEVER <targets>...])
 #
 # Builds every .cpp below <folder> into the static library <target>. Its headers are
 # reachable as "<folder>/..." only for targets that link it: each library gets its own
@@ -7,10 +7,12 @@
 # header of a library one does not depend on fails to compile. DEPENDS are linked publicly
 # (their headers reach whoever links <target>), PRIVATE ones for <target>'s own files only.
 # The layering check (cmake/CheckLayering.cmake) holds each library to including exactly
-# the libraries it names here.
+# the libraries it names here, and fails when it reaches one of the NEVER libraries, directly
+# or through the libraries it links.
 function(qv_library target folder)
-  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPENDS;PRIVATE;EXCLUDE" ${ARGN})
-  qv_layer(${target} ${folder} DEPENDS ${ARG_DEPENDS} ${ARG_PRIVATE} EXCLUDE ${ARG_EXCLUDE})
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPENDS;PRIVATE;EXCLUDE;NEVER" ${ARGN})
+  qv_layer(${target} ${folder} DEPENDS ${ARG_DEPENDS} ${ARG_PRIVATE} EXCLUDE ${ARG_EXCLUDE}
+           NEVER ${ARG_NEVER})
   set(src_dir ${CMAKE_SOURCE_DIR}/${folder})
   if(ARG_SOURCES_DIR)
     set(src_dir ${ARG_SOURCES_DIR})
@@ -54,18 +56,22 @@ function(qv_make_include_root target folder out_var)
   set(${out_var} ${include_root} PARENT_SCOPE)
 endfunction()
 
-# qv_layer(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <folders>...] [MEMBERS <targets>...])
+# qv_layer(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <folders>...] [MEMBERS <targets>...]
+#          [NEVER <targets>...])
 #
 # Records what the layering check holds <target> to: the files below <folder> (less the
 # EXCLUDE folders) may include headers of <target> itself and of the libraries in DEPENDS,
 # and every library of ours in DEPENDS must be included by one of them. A target with
 # MEMBERS has no files of its own and stands for its members (the whole engine, qv_pdf).
+# NEVER names libraries <target> must not reach, directly or through any library it links.
 function(qv_layer target folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;MEMBERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;MEMBERS;NEVER" ${ARGN})
   list(JOIN ARG_DEPENDS "," depends)
   list(JOIN ARG_EXCLUDE "," exclude)
   list(JOIN ARG_MEMBERS "," members)
-  set_property(GLOBAL APPEND PROPERTY QV_LAYERS "${target}|${folder}|${depends}|${exclude}|${members}")
+  list(JOIN ARG_NEVER "," never)
+  set_property(GLOBAL APPEND PROPERTY QV_LAYERS
+               "${target}|${folder}|${depends}|${exclude}|${members}|${never}")
 endfunction()
 
 # qv_layering_check()

@@ -60,9 +60,9 @@ bool hasDisplayFont(const CPDFConfig* config, const CPDFFont& font) {
     }
   }
   if (found != nullptr && found->kind == CPDFDisplayFontKind::TrueType) {
-    reportError(-1,
-                "Config file specifies a TrueType font, but pdf was not built with FreeType "
-                "support");
+    // Only an X font entry changes what is recorded (glyph positions rounded to whole
+    // pixels); the page image draws every face through fontconfig, never from this file.
+    reportError(-1, "Config file specifies a TrueType display font file; it is not used");
   }
   return found != nullptr && found->kind == CPDFDisplayFontKind::X;
 }
@@ -244,7 +244,7 @@ void CPDFDrawingDevice::showGlyph(const CPDFGraphicsState& state, double x, doub
 
 void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalog) {
   // A visible border is drawn with the page's annotations, in its own colour and style.
-  const std::optional<std::string> target =
+  std::optional<PDFLinkTarget> target =
       link.action() ? LinkTarget(*link.action(), catalog) : std::nullopt;
   if (!target) {
     return;
@@ -253,7 +253,7 @@ void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalo
   userToDevice(link.x1(), link.y1(), ax, ay);
   userToDevice(link.x2(), link.y2(), bx, by);
   linkAreas_.push_back(
-      {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), *target});
+      {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), std::move(*target)});
 }
 
 void CPDFDrawingDevice::drawSegments(const std::vector<PDFPoint>& points, uint32_t color,

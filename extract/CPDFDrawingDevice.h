@@ -18,8 +18,8 @@
 
 #include "extract/ClipRegion.h"
 #include "extract/DevicePath.h"
-#include "extract/PDFLinkArea.h"
-#include "extract/PDFPageRecord.h"
+#include "page/PDFLinkArea.h"
+#include "page/PDFPageRecord.h"
 #include "pdf/content/CPDFOutputDevice.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "extract/PDFPageRecord.h"
+#include "page/PDFPageRecord.h"
 
 namespace qv {
 

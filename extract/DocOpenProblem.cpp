@@ -22,9 +22,13 @@ struct FileCloser {
 
 }  // namespace
 
-DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
-                                       const std::optional<std::string>& ownerPassword,
-                                       const std::optional<std::string>& userPassword) {
+DocOpenDiagnosis DiagnoseOpenFailure(const std::filesystem::path& file,
+                                     const CPDFDocument& document,
+                                     const std::optional<std::string>& ownerPassword,
+                                     const std::optional<std::string>& userPassword) {
+  if (document.ok() && document.getCatalog() != nullptr) {
+    return {};
+  }
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     return {DocOpenProblem::Unreadable, std::strerror(EISDIR)};
@@ -38,11 +42,6 @@ DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
   handle.reset();
   if (head.find("%PDF-") == std::string::npos) {
     return {DocOpenProblem::NotPdf, {}};
-  }
-
-  CPDFDocument document(file.string(), ownerPassword, userPassword);
-  if (document.ok()) {
-    return {};
   }
   if (document.memoryBudgetExceeded()) {
     return {DocOpenProblem::TooLarge, document.failureReason()};
@@ -79,6 +78,8 @@ std::string DocOpenProblemText(const DocOpenDiagnosis& diagnosis) {
     case DocOpenProblem::UnsupportedEncryption:
       return "encrypted with a method this build does not read" +
              (diagnosis.detail.empty() ? "" : " (" + diagnosis.detail + ")");
+    case DocOpenProblem::OutOfMemory:
+      return "too large to read: the machine ran out of memory";
     case DocOpenProblem::TooLarge:
       return "too large to read: " + (diagnosis.detail.empty()
                                           ? std::string("it needs more memory than allowed")

@@ -1,18 +1,17 @@
 #pragma once
 
-// Why a document does not open, in words a user can act on. The bridge's open answers only
-// "a handle or none"; when it gives none, a front end asks here what went wrong, so that a
-// file every other reader opens is never called "not a valid PDF" and a locked file says
-// that it wants a password.
-//
-// The diagnosis opens the document once more on the calling thread; it reads the file and
-// nothing else, and keeps no state.
+// Why a document does not open, in words a user can act on. The bridge works it out once, as
+// it opens the document (DocBridgeOpen), from what the engine found; a front end shows it
+// without opening the file again. So a file every other reader opens is never called "not a
+// valid PDF", and a locked file says that it wants a password.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace qv {
+
+class CPDFDocument;
 
 enum class DocOpenProblem {
   None,                   // the document opens
@@ -23,6 +22,7 @@ enum class DocOpenProblem {
   WrongPassword,          // encrypted, and the password given does not open it
   UnsupportedEncryption,  // encrypted with a method this build does not read
   TooLarge,               // reading it needs more memory than one document may take
+  OutOfMemory,            // the machine ran out of memory while opening it
 };
 
 struct DocOpenDiagnosis {
@@ -31,9 +31,13 @@ struct DocOpenDiagnosis {
                        // UnsupportedEncryption; empty otherwise
 };
 
-DocOpenDiagnosis DocBridgeDiagnoseOpen(const std::filesystem::path& file,
-                                       const std::optional<std::string>& ownerPassword,
-                                       const std::optional<std::string>& userPassword);
+// Why `document`, opened from `file` with these passwords, is not usable; None when it is.
+// Looks at the file itself (is it there, readable, a PDF at all) only when the engine could
+// not read it, and never parses it again.
+DocOpenDiagnosis DiagnoseOpenFailure(const std::filesystem::path& file,
+                                     const CPDFDocument& document,
+                                     const std::optional<std::string>& ownerPassword,
+                                     const std::optional<std::string>& userPassword);
 
 // The diagnosis in words that follow a file's name and a colon: "not a PDF document",
 // "a PDF document damaged beyond repair", ... Empty for DocOpenProblem::None.

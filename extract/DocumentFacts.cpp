@@ -24,11 +24,11 @@ bool assemblyAllowed(const CPDFDocument& doc) {
 std::optional<DocumentFacts> DocBridgeReadFacts(const std::filesystem::path& file,
                                                 const std::optional<std::string>& ownerPassword,
                                                 const std::optional<std::string>& userPassword,
-                                                std::string* failureReason) {
+                                                DocOpenDiagnosis* failure) {
   CPDFDocument doc(file.string(), ownerPassword, userPassword);
   if (!doc.ok()) {
-    if (failureReason != nullptr) {
-      *failureReason = doc.failureReason();
+    if (failure != nullptr) {
+      *failure = DiagnoseOpenFailure(file, doc, ownerPassword, userPassword);
     }
     return std::nullopt;
   }

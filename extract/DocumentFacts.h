@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "extract/DocOpenProblem.h"
+
 namespace qv {
 
 struct DocumentFacts {
@@ -26,11 +28,10 @@ struct DocumentFacts {
 // Opens the document on the calling thread, reads its facts and closes it; none when the
 // engine cannot open it (damaged beyond repair, not a PDF, wrong password). Engine messages go
 // to whatever sink the calling thread has installed. Passwords may be absent. When it does
-// not open, `failureReason` (if given) receives the engine's reason in words where it has one
-// (a password needed or wrong, an encryption it does not support), else is left empty.
+// not open, `failure` (if given) receives why, worked out from that one opening.
 std::optional<DocumentFacts> DocBridgeReadFacts(const std::filesystem::path& file,
                                                 const std::optional<std::string>& ownerPassword,
                                                 const std::optional<std::string>& userPassword,
-                                                std::string* failureReason = nullptr);
+                                                DocOpenDiagnosis* failure = nullptr);
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "extract/LinkTarget.h"
-#include "extract/OutlineFileFormat.h"
 #include "extract/PdfTextString.h"
 #include "pdf/document/CPDFCatalog.h"
 #include "pdf/document/CPDFCrossRef.h"
@@ -14,11 +13,12 @@ namespace qv {
 
 namespace {
 
-class OutlineWriter {
+class OutlineReader {
  public:
-  OutlineWriter(const CPDFCatalog& catalog, std::FILE* out) : catalog_(catalog), out_(out) {}
+  explicit OutlineReader(const CPDFCatalog& catalog) : catalog_(catalog) {}
 
-  void writeLevel(const CPDFObject& node, int level) {
+  // The children of `node` (an outline or outline item dictionary) in order.
+  void readLevel(const CPDFObject& node, int level, std::vector<PDFOutlineItem>& into) {
     if (level >= kMaxOutlineNesting) {
       return;
     }
@@ -28,15 +28,14 @@ class OutlineWriter {
     }
     CPDFObject itemRef = node.dictLookupRaw("First");
     CPDFObject item = std::move(first);
-    while (item.isDict() && written_ < kMaxOutlineItems) {
+    while (item.isDict() && read_ < kMaxOutlineItems) {
       if (itemRef.isRef() && !visited_.insert({itemRef.getRefNum(), itemRef.getRefGen()}).second) {
         return;  // a chain that loops back
       }
-      ++written_;
-      writeItem(item, level);
-      CPDFObject sub = item.dictLookup("First");
-      if (sub.isDict()) {
-        writeLevel(item, level + 1);
+      ++read_;
+      into.push_back(readItem(item));
+      if (item.dictLookup("First").isDict()) {
+        readLevel(item, level + 1, into.back().children);
       }
       itemRef = item.dictLookupRaw("Next");
       item = item.dictLookup("Next");
@@ -44,52 +43,49 @@ class OutlineWriter {
   }
 
  private:
-  void writeItem(const CPDFObject& item, int level) {
+  PDFOutlineItem readItem(const CPDFObject& item) {
+    PDFOutlineItem out;
     CPDFObject title = item.dictLookup("Title");
-    std::optional<std::string> text;
     if (title.isString()) {
-      text = PdfTextToUtf8(title.getString().view());
+      out.title = PdfTextToUtf8(title.getString().view());
     }
-    std::optional<OutlineDestination> destination;
-    if (const std::optional<int32_t> page = itemPage(item)) {
-      destination = OutlineDestination{*page, 0, 0, 0, 0, 0, 0, 0, 0};
-    }
-    const std::string line = EncodeOutlineLine(level, text, destination);
-    std::fwrite(line.data(), 1, line.size(), out_);
+    out.destination = destination(item);
+    CPDFObject count = item.dictLookup("Count");
+    out.open = count.isInt() && count.getInt() > 0;
+    return out;
   }
 
-  std::optional<int32_t> itemPage(const CPDFObject& item) {
+  std::optional<PDFPageTarget> destination(const CPDFObject& item) {
     CPDFObject dest = item.dictLookup("Dest");
     if (!dest.isNull() && !dest.isNone()) {
-      return DestinationPage(dest, catalog_);
+      return DestinationTarget(dest, catalog_);
     }
     CPDFObject action = item.dictLookup("A");
     if (action.isDict() && action.dictLookup("S").isName("GoTo")) {
-      return DestinationPage(action.dictLookup("D"), catalog_);
+      return DestinationTarget(action.dictLookup("D"), catalog_);
     }
     return std::nullopt;
   }
 
   const CPDFCatalog& catalog_;
-  std::FILE* out_;
   std::set<std::pair<int32_t, int32_t>> visited_;
-  int written_ = 0;
+  int read_ = 0;
 };
 
 }  // namespace
 
-bool ExportOutlines(CPDFCrossRef& xref, const CPDFCatalog& catalog, std::FILE* out) {
+PDFOutline ReadOutline(CPDFCrossRef& xref, const CPDFCatalog& catalog) {
+  PDFOutline outline;
   CPDFObject root = xref.fetchObject(xref.getRootNum(), xref.getRootGen());
   if (!root.isDict()) {
-    return false;
+    return outline;
   }
   CPDFObject outlines = root.dictLookup("Outlines");
   if (!outlines.isDict() || !outlines.dictLookup("First").isDict()) {
-    return false;
+    return outline;
   }
-  OutlineWriter writer(catalog, out);
-  writer.writeLevel(outlines, 0);
-  return true;
+  OutlineReader(catalog).readLevel(outlines, 0, outline);
+  return outline;
 }
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "extract/PDFPageRecord.h"
+#include "page/PDFPageRecord.h"
 
 namespace qv {
 

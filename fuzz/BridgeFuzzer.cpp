@@ -1,6 +1,6 @@
 // Fuzz target for the document bridge: the input is written to a private temporary file,
 // opened through the bridge, and its pages are extracted with their link areas (a bounded
-// number of them), then the outline is exported. Everything the page device records goes
+// number of them), then the outline is read. Everything the page device records goes
 // through the same code as a conversion.
 
 #include <unistd.h>
@@ -34,15 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (qv::DocBridgeHandlePtr handle = qv::DocBridgeOpen(name, std::nullopt, std::nullopt, 72)) {
+  // No data folder: the engine runs on its built-in tables, as for a document that names no
+  // configured data.
+  if (qv::DocBridgeHandlePtr handle =
+          qv::DocBridgeOpen(name, std::nullopt, std::nullopt, 72, {}).handle) {
     const int pages = qv::DocBridgePageCount(handle.get());
     for (int page = 1; page <= pages && page <= kMaxPages; ++page) {
-      auto record = qv::DocBridgeGetPage(handle.get(), page);
-      auto links = qv::DocBridgeGetPageLinks(handle.get(), page);
-      qv::DocBridgeFreePageLinks(std::move(links));
-      qv::DocBridgeFreePage(std::move(record));
+      qv::DocBridgeFreePage(qv::DocBridgeGetPage(handle.get(), page));
     }
-    qv::DocBridgeExportOutline(handle.get());
+    qv::DocBridgeGetOutline(handle.get());
   }
   ::unlink(name);
   return 0;

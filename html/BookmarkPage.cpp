@@ -1,11 +1,7 @@
 #include "html/BookmarkPage.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
-#include "extract/OutlineFileFormat.h"
 #include "html/BookmarkTreeScript.h"
 #include "html/HtmlText.h"
 #include "html/SiteFile.h"
@@ -14,12 +10,10 @@ namespace qv {
 
 namespace {
 
-// At most this many entries are read: far above any real outline, it bounds the page.
+// At most this many entries are written: far above any real outline, it bounds the page.
 constexpr size_t kMaxOutlineEntries = 100000;
 // Deeper entries are drawn at this depth, so the tree's recursive drawing stays shallow.
 constexpr int kMaxOutlineDepth = 64;
-// The outline file is read up to this size.
-constexpr uintmax_t kMaxOutlineFile = 64 << 20;
 
 constexpr const char* kFontLists[] = {
     "Helvetica, Arial, sans-serif",         "Times New Roman, Times, serif",
@@ -27,67 +21,49 @@ constexpr const char* kFontLists[] = {
     "Geneva, Arial, Helvetica, sans-serif",
 };
 
-std::optional<OutlineEntry> parseLine(std::string_view line) {
-  std::optional<DecodedOutlineLine> decoded = DecodeOutlineLine(line);
-  if (!decoded) {
-    return std::nullopt;
-  }
-  OutlineEntry entry;
-  entry.depth = decoded->depth;
-  // A title's line breaks and tabs are shown as blanks.
-  std::string title = ToValidUtf8(decoded->title);
+// A title as a line of the tree shows it: its line breaks and tabs as blanks, escaped for
+// HTML text.
+std::string shownTitle(const std::string& title) {
+  std::string text = ToValidUtf8(title);
   std::replace_if(
-      title.begin(), title.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-  entry.title = EscapeHtmlText(title);
-  entry.page = decoded->page.value_or(1);
-  return entry;
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  return EscapeHtmlText(text);
+}
+
+void addEntries(const std::vector<PDFOutlineItem>& items, int level,
+                std::vector<OutlineEntry>& entries) {
+  for (const PDFOutlineItem& item : items) {
+    if (entries.size() >= kMaxOutlineEntries) {
+      return;
+    }
+    if (item.title || item.destination) {
+      OutlineEntry entry;
+      if (item.title) {
+        entry.depth = level;
+        entry.title = shownTitle(item.title->empty() ? std::string(" ") : *item.title);
+      }
+      entry.page = item.destination ? item.destination->page : 1;
+      // A tree can only go one level deeper at a time.
+      const int limit = entries.empty() ? 0 : entries.back().depth + 1;
+      entry.depth = std::min({entry.depth, limit, kMaxOutlineDepth});
+      entries.push_back(std::move(entry));
+    }
+    addEntries(item.children, level + 1, entries);
+  }
 }
 
 }  // namespace
 
-std::vector<OutlineEntry> ParseOutlineEntries(const std::string& text) {
+std::vector<OutlineEntry> OutlineEntries(const PDFOutline& outline) {
   std::vector<OutlineEntry> entries;
-  size_t pos = 0;
-  while (pos < text.size() && entries.size() < kMaxOutlineEntries) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    if (auto entry = parseLine(std::string_view(text).substr(pos, end - pos))) {
-      // A tree can only go one level deeper at a time.
-      const int limit = entries.empty() ? 0 : entries.back().depth + 1;
-      entry->depth = std::min({entry->depth, limit, kMaxOutlineDepth});
-      entries.push_back(std::move(*entry));
-    }
-    pos = end + 1;
-  }
+  addEntries(outline, 0, entries);
   return entries;
 }
 
-std::vector<OutlineEntry> ReadOutlineEntries(DocBridgeHandle* handle) {
-  if (handle == nullptr) {
-    return {};
-  }
-  const std::optional<std::filesystem::path> file = DocBridgeExportOutline(handle);
-  if (!file) {
-    return {};
-  }
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) {
-    return {};
-  }
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(*file, error);
-  std::string text(error ? 0 : static_cast<size_t>(std::min<uintmax_t>(size, kMaxOutlineFile)),
-                   '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return ParseOutlineEntries(text);
-}
-
-void WriteBookmarkEntries(const ConvertOptions& options, const std::vector<OutlineEntry>& entries,
-                          const std::filesystem::path& outputFolder,
-                          const std::string& documentName, int firstPage) {
+FileStatus WriteBookmarkEntries(const ConvertOptions& options,
+                                const std::vector<OutlineEntry>& entries,
+                                const std::filesystem::path& outputFolder,
+                                const std::string& documentName, int firstPage) {
   const int font =
       options.bookmarkFont >= 0 && options.bookmarkFont <= 4 ? options.bookmarkFont : 0;
   std::string text = "<html>\n<head>";
@@ -127,13 +103,14 @@ void WriteBookmarkEntries(const ConvertOptions& options, const std::vector<Outli
   text +=
       "</script><script>initializeDocument()</script></head>\n\t<body bgcolor=white  "
       "style=\"border-right: 2 solid #CCCCCC\">\n\t</body>\n\t</html>";
-  WriteSiteFile(outputFolder / "pg_bmark.htm", text);
+  return WriteSiteFile(outputFolder / "pg_bmark.htm", text);
 }
 
-void WriteBookmarkPage(const ConvertOptions& options, DocBridgeHandle* handle,
-                       const std::filesystem::path& outputFolder, const std::string& documentName,
-                       int firstPage, int /*lastPage*/) {
-  WriteBookmarkEntries(options, ReadOutlineEntries(handle), outputFolder, documentName, firstPage);
+FileStatus WriteBookmarkPage(const ConvertOptions& options, const PDFOutline& outline,
+                             const std::filesystem::path& outputFolder,
+                             const std::string& documentName, int firstPage, int /*lastPage*/) {
+  return WriteBookmarkEntries(options, OutlineEntries(outline), outputFolder, documentName,
+                              firstPage);
 }
 
 }  // namespace qv

@@ -1,15 +1,16 @@
 #pragma once
 
 // Writes pg_bmark.htm, the bookmark tree of the left frame: a fixed tree script followed by
-// one data line per outline entry. The outline comes from the document bridge, which
-// exports it to the outline file; the file is read back into OutlineEntry values.
+// one data line per outline entry. The outline comes as the tree the document bridge reads;
+// it is laid out depth first into OutlineEntry values, one per line of the tree script.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "extract/DocBridge.h"
 #include "options/ConvertOptions.h"
+#include "page/PDFOutline.h"
+#include "platform/FileStatus.h"
 
 namespace qv {
 
@@ -19,22 +20,22 @@ struct OutlineEntry {
   int page = 1;       // destination page number; 1 when the line names none
 };
 
-// Parses the outline file's text (one line per item, as extract/OutlineFileFormat.h encodes
-// it) into entries.
-std::vector<OutlineEntry> ParseOutlineEntries(const std::string& text);
-
-// Exports the outline of the document and reads it back; empty when there is none.
-std::vector<OutlineEntry> ReadOutlineEntries(DocBridgeHandle* handle);
+// The entries of the outline in depth-first order (an item, its children, its next sibling).
+// An item without a title string is shown at the top level with an empty title, and left
+// out when it names no destination either; an empty title is shown as one blank. Depth
+// grows by at most one level from one entry to the next and stops at 64, so the tree's
+// recursive drawing stays shallow.
+std::vector<OutlineEntry> OutlineEntries(const PDFOutline& outline);
 
 // Writes the bookmark page of the entries (the "no bookmarks" page when empty).
-void WriteBookmarkEntries(const ConvertOptions& options, const std::vector<OutlineEntry>& entries,
-                          const std::filesystem::path& outputFolder,
-                          const std::string& documentName, int firstPage);
+FileStatus WriteBookmarkEntries(const ConvertOptions& options,
+                                const std::vector<OutlineEntry>& entries,
+                                const std::filesystem::path& outputFolder,
+                                const std::string& documentName, int firstPage);
 
-// Exports the document's outline and writes output folder + pg_bmark.htm. handle may be
-// null (no outline). The last page is not used.
-void WriteBookmarkPage(const ConvertOptions& options, DocBridgeHandle* handle,
-                       const std::filesystem::path& outputFolder, const std::string& documentName,
-                       int firstPage, int lastPage);
+// Writes output folder + pg_bmark.htm for the document's outline. The last page is not used.
+FileStatus WriteBookmarkPage(const ConvertOptions& options, const PDFOutline& outline,
+                             const std::filesystem::path& outputFolder,
+                             const std::string& documentName, int firstPage, int lastPage);
 
 }  // namespace qv

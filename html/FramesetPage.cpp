@@ -30,8 +30,9 @@ constexpr const char* kFramesetScript =
 
 }  // namespace
 
-void WriteFramesetPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                       const std::string& documentName, int firstPage, int lastPage) {
+FileStatus WriteFramesetPage(const ConvertOptions& options,
+                             const std::filesystem::path& outputFolder,
+                             const std::string& documentName, int firstPage, int lastPage) {
   std::string text;
   if (options.frameStructure == 0 || options.frameStructure == 1) {
     const long long count = static_cast<long long>(lastPage) - firstPage + 1;
@@ -60,7 +61,7 @@ void WriteFramesetPage(const ConvertOptions& options, const std::filesystem::pat
             "</noframes>\n"
             "</frameset></html>\n";
   }
-  WriteSiteFile(outputFolder / "index.htm", text);
+  return WriteSiteFile(outputFolder / "index.htm", text);
 }
 
 }  // namespace qv

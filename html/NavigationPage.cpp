@@ -249,8 +249,9 @@ constexpr std::string_view kClosingScript =
 
 }  // namespace
 
-void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                         const std::string& /*documentName*/, int firstPage, int lastPage) {
+FileStatus WriteNavigationPage(const ConvertOptions& options,
+                               const std::filesystem::path& outputFolder,
+                               const std::string& /*documentName*/, int firstPage, int lastPage) {
   static constexpr const char* kAlign[] = {"left", "right", "center"};
   const int align =
       options.navigationAlign >= 0 && options.navigationAlign <= 2 ? options.navigationAlign : 0;
@@ -275,7 +276,7 @@ void WriteNavigationPage(const ConvertOptions& options, const std::filesystem::p
   text += "\">\n";
   text += toolBar();
   text += kClosingScript;
-  WriteSiteFile(outputFolder / "pg_nav.htm", text);
+  return WriteSiteFile(outputFolder / "pg_nav.htm", text);
 }
 
 }  // namespace qv

@@ -77,8 +77,9 @@ constexpr std::string_view kScriptEnd =
 
 }  // namespace
 
-void WritePageIndexPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                        const std::string& /*documentName*/, int firstPage, int lastPage) {
+FileStatus WritePageIndexPage(const ConvertOptions& options,
+                              const std::filesystem::path& outputFolder,
+                              const std::string& /*documentName*/, int firstPage, int lastPage) {
   std::string text = "<html><head>";
   text += kCharsetMeta;
   text += "<title>Index Page</title>\n" + KeywordMetaText(options) +
@@ -97,7 +98,7 @@ void WritePageIndexPage(const ConvertOptions& options, const std::filesystem::pa
   text += kScriptStart;
   text += std::to_string(std::max<long long>(static_cast<long long>(lastPage) - firstPage + 1, 0));
   text += kScriptEnd;
-  WriteSiteFile(outputFolder / "pg_index.htm", text);
+  return WriteSiteFile(outputFolder / "pg_index.htm", text);
 }
 
 }  // namespace qv

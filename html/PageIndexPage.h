@@ -9,12 +9,14 @@
 #include <string>
 
 #include "options/ConvertOptions.h"
+#include "platform/FileStatus.h"
 
 namespace qv {
 
 // outputFolder is the document's output folder; documentName the PDF file's name without
 // its extension; firstPage..lastPage the converted range.
-void WritePageIndexPage(const ConvertOptions& options, const std::filesystem::path& outputFolder,
-                        const std::string& documentName, int firstPage, int lastPage);
+FileStatus WritePageIndexPage(const ConvertOptions& options,
+                              const std::filesystem::path& outputFolder,
+                              const std::string& documentName, int firstPage, int lastPage);
 
 }  // namespace qv

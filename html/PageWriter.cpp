@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "extract/PageImage.h"
 #include "html/HtmlText.h"
 #include "html/SiteFile.h"
+#include "html/SiteLayout.h"
 
 namespace qv {
 
@@ -84,10 +86,6 @@ constexpr std::string_view kZoomScriptEnd =
 
 constexpr std::string_view kRunEnd = "</span></nobr></div>\n";
 
-bool isSingleDocumentMode(const ConvertOptions& options) {
-  return options.frameStructure == 2 && options.outputMode == 0;
-}
-
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
   int length = std::snprintf(nullptr, 0, pattern, args...);
@@ -141,25 +139,38 @@ bool joins(const PDFTextItem& current, const PDFTextItem& next) {
          std::llabs(top) < current.size;
 }
 
-// Reads the page number of a GoTo target as a decimal number; text that does not parse
-// gives 0, a number out of range is clamped.
-int64_t parsePageNumber(const std::string& text) {
-  long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                               std::numeric_limits<int32_t>::max());
+// The address a link area leads to in the site; none for a target that makes no link in a
+// page (a viewer command).
+std::optional<std::string> linkAddress(const PDFLinkTarget& target, int firstPage,
+                                       const std::string& extension) {
+  struct Address {
+    int firstPage;
+    const std::string& extension;
+    std::optional<std::string> operator()(const PDFPageTarget& t) const {
+      // The page file that holds the page; a destination that names no page of the document
+      // gets an empty address.
+      if (t.page <= 0) {
+        return std::string();
+      }
+      return PageFileStem(int64_t{t.page} - firstPage + 1) + extension;
+    }
+    std::optional<std::string> operator()(const PDFUriTarget& t) const { return t.uri; }
+    // The forms these two have always had in a page.
+    std::optional<std::string> operator()(const PDFFileTarget& t) const {
+      return t.destination ? "actionGoToR:" + t.file : t.file;
+    }
+    std::optional<std::string> operator()(const PDFLaunchTarget& t) const {
+      return "actionLaunch:" + t.file;
+    }
+    std::optional<std::string> operator()(const PDFNamedActionTarget&) const {
+      return std::nullopt;
+    }
+  };
+  return std::visit(Address{firstPage, extension}, target);
 }
 
-std::string linkAddress(const std::string& target, int firstPage, const std::string& extension) {
-  constexpr std::string_view kGoTo = "actionGoTo:";
-  constexpr std::string_view kUri = "actionURI:";
-  if (target.starts_with(kGoTo)) {
-    const int64_t page = parsePageNumber(target.substr(kGoTo.size())) - firstPage + 1;
-    return format("pg_%04lld", static_cast<long long>(page)) + extension;
-  }
-  if (target.starts_with(kUri)) {
-    return target.substr(kUri.size());
-  }
-  return target;
+bool makesLink(const PDFLinkArea& area) {
+  return !std::holds_alternative<PDFNamedActionTarget>(area.target);
 }
 
 // The page's link areas whose address may be written into a page, with that address ready
@@ -168,7 +179,11 @@ std::vector<std::pair<const PDFLinkArea*, std::string>> safeLinkAddresses(
     const PDFLinkAreaList& links, int firstPage, const std::string& extension) {
   std::vector<std::pair<const PDFLinkArea*, std::string>> result;
   for (const PDFLinkArea& area : links) {
-    const std::string address = ToValidUtf8(linkAddress(area.target, firstPage, extension));
+    const std::optional<std::string> target = linkAddress(area.target, firstPage, extension);
+    if (!target) {
+      continue;
+    }
+    const std::string address = ToValidUtf8(*target);
     if (IsSafeLinkTarget(address)) {
       result.emplace_back(&area, EscapeHtmlAttribute(address));
     }
@@ -183,21 +198,22 @@ int32_t saturatingAdd(int32_t a, int64_t b) {
 
 }  // namespace
 
-bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPageRecord& record,
-                   const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
-                   const std::filesystem::path& imagePath, int firstPage) {
-  state.singleDocument = isSingleDocumentMode(options);
+FileStatus WritePageFile(PageWriterState& state, const ConvertOptions& options,
+                         const PDFPageRecord& record, const PDFLinkAreaList* links,
+                         const std::filesystem::path& pageFile,
+                         const std::filesystem::path& imagePath, int firstPage) {
+  state.singleDocument = IsSingleDocumentSite(options);
   if (!state.singleDocument) {
     state.styleClasses.clear();
   }
 
   // Everything but the text lives on in the page image only.
-  std::erase_if(record.items,
-                [](const PDFPageItem& item) { return item.as<PDFTextItem>() == nullptr; });
   std::vector<const PDFTextItem*> glyphs;
   glyphs.reserve(record.items.size());
   for (const PDFPageItem& item : record.items) {
-    glyphs.push_back(item.as<PDFTextItem>());
+    if (const PDFTextItem* glyph = item.as<PDFTextItem>()) {
+      glyphs.push_back(glyph);
+    }
   }
 
   std::map<PageTextStyle, int, StyleLess> classNumbers;
@@ -248,7 +264,8 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
   std::vector<std::pair<const PDFLinkArea*, std::string>> linkAddresses;
   if (options.ignoreImages == 1 && !imagePath.empty()) {
     const std::string imageName = EscapeHtmlAttribute(ToValidUtf8(imagePath.filename().string()));
-    if (links == nullptr || links->empty() || state.singleDocument) {
+    const bool anyLink = links != nullptr && std::any_of(links->begin(), links->end(), makesLink);
+    if (!anyLink || state.singleDocument) {
       out += format(
           "<div style=\"position:absolute;top:%lld;left:0\"><img width=\"%d\" "
           "height=\"%d\" src=\"%s\"></div>\n",
@@ -319,43 +336,30 @@ bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPag
   }
   out += "</body>\n</html>";
 
-  const std::filesystem::path target =
-      state.singleDocument ? pageFile.parent_path() / "index.htm" : pageFile;
-  const bool written =
-      state.singleDocument ? AppendSiteFile(target, out) : WriteSiteFile(target, out);
-  if (!written && state.showMessage) {
-    state.showMessage("Create file error [" + target.string() + "]!");
-  }
-  return written;
+  const std::filesystem::path target = PageOutputFile(options, pageFile);
+  return WriteSiteFile(target, out,
+                       state.singleDocument ? SiteWrite::AppendText : SiteWrite::ReplaceText);
 }
 
-int WritePageHtml(PageWriterState& state, const ConvertOptions& options, PDFPageRecord& record,
-                  const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
-                  int firstPage) {
+FileStatus WritePageHtml(PageWriterState& state, const ConvertOptions& options,
+                         const PDFPageRecord& record, const PDFLinkAreaList* links,
+                         const std::filesystem::path& pageFile,
+                         const std::filesystem::path& imagePath, int firstPage) {
   if (pageFile.empty()) {
-    return -1;
+    return FileStatus::failed(pageFile, "no page file given");
   }
   if (record.pageNumber == firstPage) {
     state.styleClasses.clear();
     state.singleDocumentTop = 0;
   }
-  std::filesystem::path imagePath;
-  if (options.ignoreImages == 1) {
-    PageImageOptions imageOptions;
-    imageOptions.background = options.htmlBackground;
-    imageOptions.imagesFormat = options.imagesFormat;
-    imageOptions.jpegQuality = options.jpegQuality;
-    imageOptions.jpegGrayScale = options.jpegGrayScale;
-    imagePath = MakePageImage(record, pageFile, imageOptions);
-  }
-  WritePageFile(state, options, record, links, pageFile, imagePath, firstPage);
-  if (isSingleDocumentMode(options)) {
+  FileStatus status = WritePageFile(state, options, record, links, pageFile, imagePath, firstPage);
+  if (IsSingleDocumentSite(options)) {
     state.singleDocument = true;
     state.singleDocumentTop = saturatingAdd(state.singleDocumentTop, int64_t{record.height} + 10);
   } else {
     state.singleDocument = false;
   }
-  return 1;
+  return status;
 }
 
 }  // namespace qv

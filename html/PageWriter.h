@@ -10,13 +10,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "extract/PDFLinkArea.h"
-#include "extract/PDFPageRecord.h"
 #include "options/ConvertOptions.h"
+#include "page/PDFLinkArea.h"
+#include "page/PDFPageRecord.h"
+#include "platform/FileStatus.h"
 
 namespace qv {
 
@@ -41,24 +41,22 @@ struct PageWriterState {
   bool singleDocument = false;
   // Vertical offset in pixels of the current page inside the single-document index.htm.
   int32_t singleDocumentTop = 0;
-  // Receives the user-visible failure message ("Create file error [...]!"); the front end
-  // shows it. When unset the message is dropped, as the writer itself never prints.
-  std::function<void(const std::string&)> showMessage;
 };
 
 // Writes the page file of one page (or appends the page to index.htm in single-document
-// mode), painting and saving its page image first when options.ignoreImages is 1. links may
-// be null. firstPage is the first page of the converted range. Returns 1 when done (also
-// when the page file cannot be created: the failure goes to state.showMessage), -1 when the
-// page file path is empty. The record's non-text items are removed.
-int WritePageHtml(PageWriterState& state, const ConvertOptions& options, PDFPageRecord& record,
-                  const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
-                  int firstPage);
+// mode, see html/SiteLayout.h) over its page image, which the caller has made already
+// (imagePath; empty: the page has none). links may be null (no links). firstPage is the first
+// page of the converted range. The status names the file that could not be written and why;
+// an empty page file path is a failure too.
+FileStatus WritePageHtml(PageWriterState& state, const ConvertOptions& options,
+                         const PDFPageRecord& record, const PDFLinkAreaList* links,
+                         const std::filesystem::path& pageFile,
+                         const std::filesystem::path& imagePath, int firstPage);
 
-// Writes the HTML of one page with the given page image path (empty: no image); used by
-// WritePageHtml. Returns false when the output file could not be written.
-bool WritePageFile(PageWriterState& state, const ConvertOptions& options, PDFPageRecord& record,
-                   const PDFLinkAreaList* links, const std::filesystem::path& pageFile,
-                   const std::filesystem::path& imagePath, int firstPage);
+// Writes the HTML of one page; used by WritePageHtml, which also keeps the per-document state.
+FileStatus WritePageFile(PageWriterState& state, const ConvertOptions& options,
+                         const PDFPageRecord& record, const PDFLinkAreaList* links,
+                         const std::filesystem::path& pageFile,
+                         const std::filesystem::path& imagePath, int firstPage);
 
 }  // namespace qv

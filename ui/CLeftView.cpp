@@ -299,7 +299,8 @@ void CLeftView::showSummary(int row) {
   // A large or damaged document can take a while to open: read it on a thread of its own
   // and hand the text back; a later click supersedes an earlier one.
   QThread* thread = QThread::create([this, file, owner, user, generation] {
-    std::optional<std::string> text = DocumentSummaryText(file, owner, user);
+    std::string reason;
+    std::optional<std::string> text = DocumentSummaryText(file, owner, user, &reason);
     QString html;
     QString problem;
     int pages = -1;
@@ -307,7 +308,7 @@ void CLeftView::showSummary(int row) {
       html = SummaryHtml(*text);
       pages = SummaryPageCount(*text);
     } else {
-      problem = QString::fromStdString(BridgeDocumentSource().whyNotOpened(file, owner, user));
+      problem = QString::fromStdString(reason.empty() ? "cannot be summarised" : reason);
       html = SummaryProblemHtml(QString::fromStdString(file.string()), problem);
     }
     QMetaObject::invokeMethod(
@@ -346,12 +347,9 @@ void CLeftView::startConvert() {
                        grid_->password(row, CFileGrid::kUserPassword)});
     }
   }
-  source_ = std::make_unique<BridgeDocumentSource>(false, app_.options().legacyCodePage);
-  site_ = std::make_unique<HtmlSiteOutput>([this](const std::string& text) {
-    QMetaObject::invokeMethod(
-        this, [this, text] { prompts_.message(this, QString::fromStdString(text)); },
-        Qt::QueuedConnection);
-  });
+  source_ = std::make_unique<BridgeDocumentSource>(app_.appDirectory(), false,
+                                                   app_.options().legacyCodePage);
+  site_ = std::make_unique<HtmlSiteOutput>();
   observer_ = std::make_unique<QtJobObserver>(*this);
   JobSettings settings;
   settings.appDirectory = app_.appDirectory();

@@ -56,6 +56,24 @@ void QtJobObserver::fileSkipped(const std::filesystem::path& file, const std::st
       Qt::QueuedConnection);
 }
 
+void QtJobObserver::fileFailed(const std::filesystem::path& file, const FileStatus& status) {
+  // The log keeps the line; the box tells at once that the site is not complete (a document
+  // stops at its first failed file, so there is one box per document at most).
+  CLeftView* view = &view_;
+  const std::string text =
+      file.string() + ": cannot write " + status.path.string() + ": " + status.reason;
+  const QString line = QString::fromStdString(text).toHtmlEscaped();
+  const QString box =
+      QString::fromStdString("Create file error [" + status.path.string() + "]: " + status.reason);
+  QMetaObject::invokeMethod(
+      view,
+      [view, line, box] {
+        view->log()->append("<span style=\"color:#c00000\">Failed " + line + "</span>");
+        view->prompts().message(view, box);
+      },
+      Qt::QueuedConnection);
+}
+
 void QtJobObserver::resultReady(const std::filesystem::path& target, bool /*folder*/) {
   CLeftView* view = &view_;
   QMetaObject::invokeMethod(

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <mutex>
 
+#include "app/HtmlSiteOutput.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
@@ -35,8 +37,8 @@ struct EventLog {
 
 class FakeDocument : public SourceDocument {
  public:
-  FakeDocument(EventLog& log, int pages, std::function<void(int)> onPage)
-      : log_(log), pages_(pages), onPage_(std::move(onPage)) {}
+  FakeDocument(EventLog& log, int pages, std::function<void(int)> onPage, int paintFailsOn)
+      : log_(log), pages_(pages), onPage_(std::move(onPage)), paintFailsOn_(paintFailsOn) {}
   ~FakeDocument() override { log_.add("close"); }
   int pageCount() override { return pages_; }
   std::unique_ptr<PDFPageRecord> page(int number) override {
@@ -49,9 +51,21 @@ class FakeDocument : public SourceDocument {
     record->pageCount = pages_;
     return record;
   }
-  std::unique_ptr<PDFLinkAreaList> pageLinks(int number) override {
-    log_.add("links " + std::to_string(number));
-    return std::make_unique<PDFLinkAreaList>();
+  fs::path paintPage(const PDFPageRecord& record, const fs::path& pageFile,
+                     const PageImageOptions&) override {
+    log_.add("paint " + std::to_string(record.pageNumber));
+    if (record.pageNumber == paintFailsOn_) {
+      errno = ENOSPC;  // as an encoder leaves it when the disk is full
+      return {};
+    }
+    fs::path image = pageFile;
+    image.replace_extension(".png");
+    test::writeFile(image, "PNG");
+    return image;
+  }
+  PDFOutline outline() override {
+    log_.add("outline");
+    return {};
   }
   void extractTextOnly() override { log_.add("text only"); }
 
@@ -59,6 +73,7 @@ class FakeDocument : public SourceDocument {
   EventLog& log_;
   int pages_;
   std::function<void(int)> onPage_;
+  int paintFailsOn_;
 };
 
 // Documents by file name: their page count; a name that is not listed does not open.
@@ -67,17 +82,16 @@ class FakeSource : public DocumentSource {
   explicit FakeSource(EventLog& log) : log_(log) {}
   std::map<std::string, int> pages;
   std::function<void(int)> onPage;
-  std::unique_ptr<SourceDocument> open(const fs::path& file,
-                                       const std::optional<std::string>& owner,
-                                       const std::optional<std::string>& user,
-                                       int resolution) override {
+  int paintFailsOn = 0;  // the page whose image cannot be written; 0 for none
+  OpenedDocument open(const fs::path& file, const std::optional<std::string>& owner,
+                      const std::optional<std::string>& user, int resolution) override {
     log_.add("open " + file.filename().string() + " " + owner.value_or("-") + " " +
              user.value_or("-") + " " + std::to_string(resolution));
     auto found = pages.find(file.filename().string());
     if (found == pages.end()) {
-      return nullptr;
+      return {nullptr, "not among the fake documents"};
     }
-    return std::make_unique<FakeDocument>(log_, found->second, onPage);
+    return {std::make_unique<FakeDocument>(log_, found->second, onPage, paintFailsOn), {}};
   }
 
  private:
@@ -88,37 +102,41 @@ class FakeSource : public DocumentSource {
 class FakeSite : public SiteOutput {
  public:
   explicit FakeSite(EventLog& log) : log_(log) {}
-  void writeFramesetPage(const ConvertOptions&, const fs::path& folder, const std::string& name,
-                         int first, int last) override {
-    side("index.htm", folder, name, first, last);
+  FileStatus writeFramesetPage(const ConvertOptions&, const fs::path& folder,
+                               const std::string& name, int first, int last) override {
+    return side("index.htm", folder, name, first, last);
   }
-  void writePageIndexPage(const ConvertOptions&, const fs::path& folder, const std::string& name,
-                          int first, int last) override {
-    side("pg_index.htm", folder, name, first, last);
+  FileStatus writePageIndexPage(const ConvertOptions&, const fs::path& folder,
+                                const std::string& name, int first, int last) override {
+    return side("pg_index.htm", folder, name, first, last);
   }
-  void writeNavigationPage(const ConvertOptions&, const fs::path& folder, const std::string& name,
-                           int first, int last) override {
-    side("pg_nav.htm", folder, name, first, last);
+  FileStatus writeNavigationPage(const ConvertOptions&, const fs::path& folder,
+                                 const std::string& name, int first, int last) override {
+    return side("pg_nav.htm", folder, name, first, last);
   }
-  void writeBookmarkPage(const ConvertOptions&, SourceDocument&, const fs::path& folder,
-                         const std::string& name, int first, int last) override {
-    side("pg_bmark.htm", folder, name, first, last);
+  FileStatus writeBookmarkPage(const ConvertOptions&, const PDFOutline&, const fs::path& folder,
+                               const std::string& name, int first, int last) override {
+    return side("pg_bmark.htm", folder, name, first, last);
   }
-  void writePage(const ConvertOptions&, PDFPageRecord& record, const PDFLinkAreaList* links,
-                 const fs::path& pageFile, int firstPage) override {
+  FileStatus writePage(const ConvertOptions&, const PDFPageRecord& record,
+                       const PDFLinkAreaList* links, const fs::path& pageFile,
+                       const fs::path& imagePath, int firstPage) override {
     log_.add("write " + pageFile.filename().string() + " page " +
              std::to_string(record.pageNumber) + " first " + std::to_string(firstPage) +
-             (links ? " links" : ""));
+             (links ? " links" : "") +
+             (imagePath.empty() ? "" : " " + imagePath.filename().string()));
     test::writeFile(pageFile, "page");
+    return FileStatus::done();
   }
   void finishBatch() override { log_.add("finish"); }
 
  private:
-  void side(const char* file, const fs::path& folder, const std::string& name, int first,
-            int last) {
+  FileStatus side(const char* file, const fs::path& folder, const std::string& name, int first,
+                  int last) {
     log_.add(std::string("side ") + file + " " + name + " " + std::to_string(first) + ".." +
              std::to_string(last));
     test::writeFile(folder / file, "");
+    return FileStatus::done();
   }
   EventLog& log_;
 };
@@ -126,8 +144,13 @@ class FakeSite : public SiteOutput {
 class RecordingObserver : public JobObserver {
  public:
   explicit RecordingObserver(EventLog& log) : log_(log) {}
+  // Runs before the page bar of each page is logged (the page is not extracted yet).
+  std::function<void(const std::string& caption)> onPageProgress;
   void controlsEnabled(bool enabled) override { log_.add(enabled ? "enable" : "disable"); }
   void pageProgress(int percent, const std::string& caption) override {
+    if (onPageProgress) {
+      onPageProgress(caption);
+    }
     log_.add("pagebar " + std::to_string(percent) + " " + caption);
   }
   void fileProgress(int percent, const std::string& caption) override {
@@ -136,6 +159,10 @@ class RecordingObserver : public JobObserver {
   void message(const std::string& text) override { log_.add("message " + text); }
   void fileSkipped(const fs::path& file, const std::string& reason) override {
     log_.add("skipped " + file.filename().string() + ": " + reason);
+  }
+  void fileFailed(const fs::path& file, const FileStatus& status) override {
+    log_.add("failed " + file.filename().string() + ": " + status.path.string() + ": " +
+             status.reason);
   }
   void resultReady(const fs::path& target, bool folder) override {
     log_.add(std::string(folder ? "explore " : "open ") + target.string());
@@ -186,19 +213,20 @@ TEST_F(ConversionJobTest, RangeOfTenPageDocument) {
       "side index.htm report 3..5",
       "side pg_index.htm report 3..5",
       "side pg_nav.htm report 3..5",
+      "outline",
       "side pg_bmark.htm report 3..5",
       "pagebar 33 Page 3 of 3, 33%",
       "page 3",
-      "links 3",
-      "write pg_0001.htm page 3 first 3 links",
+      "paint 3",
+      "write pg_0001.htm page 3 first 3 links pg_0001.png",
       "pagebar 66 Page 4 of 3, 66%",
       "page 4",
-      "links 4",
-      "write pg_0002.htm page 4 first 3 links",
+      "paint 4",
+      "write pg_0002.htm page 4 first 3 links pg_0002.png",
       "pagebar 100 Page 5 of 3, 100%",
       "page 5",
-      "links 5",
-      "write pg_0003.htm page 5 first 3 links",
+      "paint 5",
+      "write pg_0003.htm page 5 first 3 links pg_0003.png",
       "close",
       "filebar 100 File 1 of 1, 100%",
       "enable",
@@ -333,10 +361,10 @@ TEST_F(ConversionJobTest, UnopenableFileIsSkippedWithItsReason) {
   EXPECT_EQ(result.outcome, JobOutcome::Finished);
   EXPECT_EQ(result.converted, 1);
   EXPECT_EQ(result.skipped, 2);
+  // The reason is the source's own, told with the failed open.
   EXPECT_EQ(log_.matching("skipped "),
-            (std::vector<std::string>{"skipped missing.pdf: the file does not exist",
-                                      "skipped bad.pdf: not a valid PDF file, or it needs a "
-                                      "password"}));
+            (std::vector<std::string>{"skipped missing.pdf: not among the fake documents",
+                                      "skipped bad.pdf: not among the fake documents"}));
   EXPECT_EQ(log_.matching("open good"), (std::vector<std::string>{"open good.pdf own use 72"}));
   EXPECT_EQ(
       log_.matching("filebar "),
@@ -387,8 +415,56 @@ TEST_F(ConversionJobTest, OutputLayoutPerFrameStructure) {
     EXPECT_EQ(fs::exists(out / "pg_nav.htm"), c.sidePagesKept);
     EXPECT_EQ(fs::exists(out / "pg_0002.htm"), c.sidePagesKept);
     EXPECT_EQ(test::readFile(out / "images" / "next.gif"), "GIF");
-    EXPECT_EQ(log.matching("links ").size(), c.links ? 2u : 0u);
+    EXPECT_EQ(log.matching("write ").size(), 2u);
+    for (const std::string& line : log.matching("write ")) {
+      EXPECT_EQ(line.find(" links") != std::string::npos, c.links) << line;
+    }
   }
+}
+
+// The output folder stops being writable after the first page: it is replaced by a regular
+// file, which stops root as well as anyone. The second page's file is reported as failed with
+// its path and the system's reason, the document counts as failed, no further page is tried,
+// and the next document still converts.
+TEST_F(ConversionJobTest, AFileThatCannotBeWrittenFailsItsDocument) {
+  source_.pages["a.pdf"] = 3;
+  source_.pages["b.pdf"] = 1;
+  observer_.onPageProgress = [this](const std::string& caption) {
+    if (caption.starts_with("Page 2 of 3")) {
+      fs::rename(dir_ / "a", dir_ / "a.moved");
+      test::writeFile(dir_ / "a", "a file where the folder was");
+    }
+  };
+  HtmlSiteOutput site;
+  ConvertOptions options;
+  options.ignoreImages = 0;
+  ConversionJob job(options, files({"a.pdf", "b.pdf"}), {dir_ / "app"}, source_, site, observer_);
+  const JobResult result = job.runHere();
+  EXPECT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_EQ(result.failed, 1);
+  EXPECT_EQ(result.converted, 1);
+  EXPECT_EQ(log_.matching("failed "),
+            (std::vector<std::string>{"failed a.pdf: " + (dir_ / "a" / "pg_0002.htm").string() +
+                                      ": Not a directory"}));
+  EXPECT_EQ(log_.matching("page "), (std::vector<std::string>{"page 1", "page 2", "page 1"}));
+  EXPECT_TRUE(fs::exists(dir_ / "a.moved" / "pg_0001.htm"));
+  EXPECT_TRUE(fs::exists(dir_ / "b" / "pg_0001.htm"));
+}
+
+// A page image that cannot be written fails the document the same way, named after the image
+// it should have been, with the reason the painter left.
+TEST_F(ConversionJobTest, APageImageThatCannotBeWrittenFailsItsDocument) {
+  source_.pages["a.pdf"] = 2;
+  source_.paintFailsOn = 2;
+  const JobResult result = run(ConvertOptions{}, files({"a.pdf"}));
+  EXPECT_EQ(result.failed, 1);
+  EXPECT_EQ(result.converted, 0);
+  EXPECT_EQ(log_.matching("failed "),
+            (std::vector<std::string>{"failed a.pdf: " + (dir_ / "a" / "pg_0002.png").string() +
+                                      ": No space left on device"}));
+  EXPECT_EQ(log_.matching("write ").size(), 1u);
+  // Nothing reports success: the site is not offered to open.
+  EXPECT_TRUE(log_.matching("open /").empty());
 }
 
 TEST_F(ConversionJobTest, NothingSelected) {

@@ -108,13 +108,22 @@ TEST(DocumentSummary, DocumentFacts) {
   }
 }
 
+// No summary, and the reason from the one opening the summary made.
 TEST(DocumentSummary, NoneWhenTheDocumentDoesNotOpen) {
   test::ScratchDir dir("qv-summary");
   test::writeFile(dir / "text.pdf", "just some text");
   test::writeFile(dir / "noroot.pdf",
                   test::PdfFixture({"<< /Type /Catalog >>"}).omitTrailer().omitXref().build());
-  for (const char* name : {"text.pdf", "noroot.pdf", "missing.pdf"}) {
-    EXPECT_FALSE(DocumentSummaryText(dir / name, std::nullopt, std::nullopt).has_value()) << name;
+  const std::pair<const char*, const char*> cases[] = {
+      {"text.pdf", "not a PDF document"},
+      {"noroot.pdf", "a PDF document damaged beyond repair"},
+      {"missing.pdf", "cannot be read (No such file or directory)"},
+  };
+  for (const auto& [name, reason] : cases) {
+    std::string whyNot;
+    EXPECT_FALSE(DocumentSummaryText(dir / name, std::nullopt, std::nullopt, &whyNot).has_value())
+        << name;
+    EXPECT_EQ(whyNot, reason) << name;
   }
   EXPECT_FALSE(FileCreationTime(dir / "missing.pdf").has_value());
 }

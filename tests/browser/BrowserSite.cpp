@@ -9,10 +9,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "extract/OutlineFileFormat.h"
+#include "extract/PageImage.h"
 #include "html/BookmarkPage.h"
 #include "html/FramesetPage.h"
 #include "html/NavigationPage.h"
@@ -46,31 +47,29 @@ void addText(qv::PDFPageRecord& record, int x, int y, const std::u16string& text
   }
 }
 
+qv::PDFOutlineItem bookmark(const char* title, int page,
+                            std::vector<qv::PDFOutlineItem> children = {}) {
+  qv::PDFOutlineItem item;
+  item.title = title;
+  item.destination = qv::PDFPageTarget{page, std::nullopt};
+  item.children = std::move(children);
+  return item;
+}
+
+// A write that fails ends the program with the file and the reason.
+void must(const qv::FileStatus& status) {
+  if (!status.ok()) {
+    throw std::runtime_error(status.path.string() + ": " + status.reason);
+  }
+}
+
 }  // namespace
 
-// The bookmark titles go through the outline file's encoding, as the engine's export writes
-// them.
-std::vector<qv::OutlineEntry> bookmarks() {
-  struct Item {
-    int depth;
-    const char* title;
-    int page;
-  };
-  const Item items[] = {
-      {0, "Start", 1},
-      {1, "Inside", 2},
-      {1, "Two\nlines", 3},
-      {0, "End", 3},
-      {1, "<img src=x onerror=alert('bookmark')>", 1},
-      {1, "a <>,2 \"quoted\" \\", 2},
-  };
-  std::string file;
-  for (const Item& item : items) {
-    qv::OutlineDestination destination{};
-    destination[0] = item.page;
-    file += qv::EncodeOutlineLine(item.depth, item.title, destination);
-  }
-  return qv::ParseOutlineEntries(file);
+qv::PDFOutline bookmarks() {
+  return {bookmark("Start", 1, {bookmark("Inside", 2), bookmark("Two\nlines", 3)}),
+          bookmark("End", 3,
+                   {bookmark("<img src=x onerror=alert('bookmark')>", 1),
+                    bookmark("a <>,2 \"quoted\" \\", 2)})};
 }
 
 void writeSite(const std::filesystem::path& site, const std::filesystem::path& images,
@@ -83,10 +82,10 @@ void writeSite(const std::filesystem::path& site, const std::filesystem::path& i
   options.keywords = "key\"><script>alert('keywords')</script>\xED\xA0\x80\xFF";
   const int firstPage = 1;
   const int lastPage = 3;
-  qv::WriteFramesetPage(options, site, "sample", firstPage, lastPage);
-  qv::WritePageIndexPage(options, site, "sample", firstPage, lastPage);
-  qv::WriteNavigationPage(options, site, "sample", firstPage, lastPage);
-  qv::WriteBookmarkEntries(options, bookmarks(), site, "sample", firstPage);
+  must(qv::WriteFramesetPage(options, site, "sample", firstPage, lastPage));
+  must(qv::WritePageIndexPage(options, site, "sample", firstPage, lastPage));
+  must(qv::WriteNavigationPage(options, site, "sample", firstPage, lastPage));
+  must(qv::WriteBookmarkPage(options, bookmarks(), site, "sample", firstPage, lastPage));
 
   qv::PageWriterState state;
   for (int page = firstPage; page <= lastPage; ++page) {
@@ -111,14 +110,21 @@ void writeSite(const std::filesystem::path& site, const std::filesystem::path& i
     addText(record, 20, 230, u"<img src=x onerror=alert('text')>", 10,
             "Arial(;}</style><script>alert('font')</script>", 0x00404040, 0);
     const qv::PDFLinkAreaList links = {
-        {20, 120, 105, 125, "actionGoTo:3"},
-        {20, 120, 145, 165, "actionURI:https://example.com/a?b=1&c=2"},
-        {200, 0, 260, 40, "actionURI:java\x7Fscript:alert('link')"},
-        {260, 0, 320, 40, " JaVaScRiPt:alert('raw')"},
-        {320, 0, 380, 40, "actionURI:data:text/html,<script>alert('data')</script>"}};
+        {20, 120, 105, 125, qv::PDFPageTarget{3, std::nullopt}},
+        {20, 120, 145, 165, qv::PDFUriTarget{"https://example.com/a?b=1&c=2"}},
+        {200, 0, 260, 40, qv::PDFUriTarget{"java\x7Fscript:alert('link')"}},
+        {260, 0, 320, 40, qv::PDFFileTarget{" JaVaScRiPt:alert('raw')", false, std::nullopt}},
+        {320, 0, 380, 40, qv::PDFUriTarget{"data:text/html,<script>alert('data')</script>"}}};
     char name[32];
     std::snprintf(name, sizeof name, "pg_%04d.htm", page - firstPage + 1);
-    qv::WritePageHtml(state, options, record, &links, site / name, firstPage);
+    // Paint, then format, as the conversion job does.
+    qv::PageImageOptions imageOptions;
+    imageOptions.background = options.htmlBackground;
+    const std::filesystem::path image = qv::MakePageImage(record, site / name, imageOptions);
+    if (image.empty()) {
+      throw std::runtime_error("cannot write the page image of " + std::string(name));
+    }
+    must(qv::WritePageHtml(state, options, record, &links, site / name, image, firstPage));
   }
 }
 
@@ -141,7 +147,7 @@ int main(int argc, char** argv) {
     qv::ConvertOptions bookmarks;
     bookmarks.frameStructure = 1;
     writeSite(folder / "bookmarks", argv[2], bookmarks);
-  } catch (const std::filesystem::filesystem_error& e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "cannot write the sites: %s\n", e.what());
     return 1;
   }

@@ -3,7 +3,7 @@
 # the sites quorvane-cli makes of a corpus PDF and of a PDF the script writes. A
 # missing browser or Node fails the test; it is never skipped.
 add_executable(qv_browser_site ${CMAKE_CURRENT_LIST_DIR}/BrowserSite.cpp)
-target_link_libraries(qv_browser_site PRIVATE qv_html)
+target_link_libraries(qv_browser_site PRIVATE qv_html qv_extract)
 set_target_properties(qv_browser_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(qv_browser_site qv_navimages quorvane-cli)
 

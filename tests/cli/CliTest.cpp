@@ -142,6 +142,28 @@ TEST_F(CliTest, UnreadableFileIsNamed) {
   EXPECT_NE(result.err.find("locked.pdf: cannot be read (Permission denied)"), std::string::npos);
 }
 
+// A file of the site that cannot be written, halfway through a document: a folder already
+// stands where the file goes, which stops root as well as anyone. The file is named with the
+// system's reason, the document counts as failed (status 1), and the pages before it stay.
+TEST_F(CliTest, ASiteFileThatCannotBeWrittenFailsTheDocument) {
+  const char* const obstacles[] = {"pg_0002.htm", "pg_0002.png", "pg_nav.htm",
+                                   "images/pg_back.gif"};
+  for (const char* obstacle : obstacles) {
+    SCOPED_TRACE(obstacle);
+    const auto site = dir_ / "sample";
+    std::filesystem::remove_all(site);
+    std::filesystem::create_directories(site / obstacle / "occupied");
+    RunResult result = runCli(dir_, "sample.pdf");
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string expected = "quorvane-cli: failed " + (dir_ / "sample.pdf").string() +
+                                 ": cannot write " + (site / obstacle).string() + ": ";
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+    EXPECT_EQ(std::filesystem::exists(site / "pg_0001.htm"),
+              std::string(obstacle).starts_with("pg_0002"));
+    EXPECT_FALSE(std::filesystem::exists(site / "pg_0003.htm"));
+  }
+}
+
 TEST_F(CliTest, HelpDocumentsEveryOption) {
   RunResult result = runCli(dir_, "--help");
   EXPECT_EQ(result.status, 0);

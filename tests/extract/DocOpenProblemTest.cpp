@@ -5,11 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "extract/DocBridge.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
+
+// The reason the bridge gives with a failed open: worked out from that one opening.
+DocOpenDiagnosis diagnose(const std::filesystem::path& file,
+                          const std::optional<std::string>& ownerPassword,
+                          const std::optional<std::string>& userPassword) {
+  DocBridgeOpenResult opened = DocBridgeOpen(file, ownerPassword, userPassword, 72, {});
+  EXPECT_EQ(opened.handle == nullptr, opened.failure.problem != DocOpenProblem::None) << file;
+  return opened.failure;
+}
 
 // A one-page document whose trailer names an Encrypt dictionary (object 4).
 test::PdfFixture encryptedFixture(const std::string& encrypt) {
@@ -56,11 +66,11 @@ TEST(DocOpenProblemTest, ReasonsForHandMadeFiles) {
       {"futurerevision.pdf", std::string("guess"), DocOpenProblem::UnsupportedEncryption},
   };
   for (const Case& c : cases) {
-    DocOpenDiagnosis diagnosis = DocBridgeDiagnoseOpen(dir / c.file, std::nullopt, c.userPassword);
+    DocOpenDiagnosis diagnosis = diagnose(dir / c.file, std::nullopt, c.userPassword);
     EXPECT_EQ(diagnosis.problem, c.problem) << c.file;
     EXPECT_EQ(DocOpenProblemText(diagnosis).empty(), c.problem == DocOpenProblem::None) << c.file;
   }
-  EXPECT_EQ(DocOpenProblemText(DocBridgeDiagnoseOpen(dir / "missing.pdf", {}, {})),
+  EXPECT_EQ(DocOpenProblemText(diagnose(dir / "missing.pdf", {}, {})),
             "cannot be read (No such file or directory)");
 }
 
@@ -73,11 +83,10 @@ TEST(DocOpenProblemTest, EncryptedCorpusFilesAskForTheirPassword) {
   const int status = std::system(check.c_str());
   ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3))
       << "qpdf is missing or rejects " << file;
-  EXPECT_EQ(DocBridgeDiagnoseOpen(file, {}, {}).problem, DocOpenProblem::NeedsPassword);
-  EXPECT_EQ(DocBridgeDiagnoseOpen(file, {}, std::string("wrong")).problem,
-            DocOpenProblem::WrongPassword);
-  EXPECT_EQ(DocBridgeDiagnoseOpen(file, {}, std::string("view")).problem, DocOpenProblem::None);
-  EXPECT_EQ(DocBridgeDiagnoseOpen(file, std::string("master"), {}).problem, DocOpenProblem::None);
+  EXPECT_EQ(diagnose(file, {}, {}).problem, DocOpenProblem::NeedsPassword);
+  EXPECT_EQ(diagnose(file, {}, std::string("wrong")).problem, DocOpenProblem::WrongPassword);
+  EXPECT_EQ(diagnose(file, {}, std::string("view")).problem, DocOpenProblem::None);
+  EXPECT_EQ(diagnose(file, std::string("master"), {}).problem, DocOpenProblem::None);
 }
 
 }  // namespace

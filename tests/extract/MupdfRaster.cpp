@@ -46,7 +46,7 @@ std::optional<Raster> mupdfPage(const std::filesystem::path& pdf, int page,
 }
 
 std::optional<Raster> ourPage(const std::filesystem::path& pdf, int page) {
-  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72);
+  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
   if (!handle) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "PageRecordDump.h"
 
 #include <cstdio>
+#include <variant>
 
 #include "platform/Utf8.h"
 
@@ -65,8 +66,24 @@ std::vector<std::string> DescribeRecord(const PDFPageRecord& record) {
   return out;
 }
 
+std::string DescribeTarget(const PDFLinkTarget& target) {
+  struct Describe {
+    std::string operator()(const PDFPageTarget& t) const {
+      return "page " + std::to_string(t.page);
+    }
+    std::string operator()(const PDFUriTarget& t) const { return "uri " + t.uri; }
+    std::string operator()(const PDFFileTarget& t) const {
+      return "file " + t.file + (t.page ? " page " + std::to_string(*t.page) : "");
+    }
+    std::string operator()(const PDFLaunchTarget& t) const { return "launch " + t.file; }
+    std::string operator()(const PDFNamedActionTarget& t) const { return "named " + t.name; }
+  };
+  return std::visit(Describe{}, target);
+}
+
 std::string DescribeLink(const PDFLinkArea& a) {
-  return format("link %d..%d x %d..%d -> %s", a.xMin, a.xMax, a.yMin, a.yMax, a.target.c_str());
+  return format("link %d..%d x %d..%d -> %s", a.xMin, a.xMax, a.yMin, a.yMax,
+                DescribeTarget(a.target).c_str());
 }
 
 }  // namespace qv::test

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "extract/PDFLinkArea.h"
-#include "extract/PDFPageRecord.h"
+#include "page/PDFLinkArea.h"
+#include "page/PDFPageRecord.h"
 
 namespace qv::test {
 

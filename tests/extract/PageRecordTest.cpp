@@ -51,17 +51,15 @@ TEST_P(PageRecordTest, RecordMatches) {
     pdf.add(body);
   }
   const auto file = pdf.write(dir / "page.pdf");
-  DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72);
+  DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
   ASSERT_NE(handle, nullptr);
   std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->width, c.width);
   EXPECT_EQ(record->height, c.height);
   EXPECT_EQ(test::DescribeRecord(*record), c.expected);
-  std::unique_ptr<PDFLinkAreaList> links = DocBridgeGetPageLinks(handle.get(), 1);
-  ASSERT_NE(links, nullptr);
   std::vector<std::string> described;
-  for (const PDFLinkArea& area : *links) {
+  for (const PDFLinkArea& area : record->links) {
     described.push_back(test::DescribeLink(area));
   }
   EXPECT_EQ(described, c.links);
@@ -79,9 +77,7 @@ TEST_P(PageRecordTest, RecordMatches) {
   }
   EXPECT_EQ(test::DescribeRecord(*textOnly), expectedText);
   EXPECT_EQ(textOnly->width, c.width);
-  links = DocBridgeGetPageLinks(handle.get(), 1);
-  ASSERT_NE(links, nullptr);
-  EXPECT_EQ(links->size(), c.links.size());
+  EXPECT_EQ(textOnly->links, record->links);
 }
 
 const PageCase kCases[] = {
@@ -222,8 +218,9 @@ const PageCase kCases[] = {
       "line 60,90-60,71 width 1 color 0000FF style 0",
       "line 60,71-11,71 width 1 color 0000FF style 0",
       "line 11,71-11,90 width 1 color 0000FF style 0", kPageClip},
-     {"link 10..60 x 70..90 -> actionURI:http://example.org/",
-      "link 100..150 x 30..50 -> actionGoTo:1"}},
+     // The viewer command travels with the page; the page writer makes no link of it.
+     {"link 10..60 x 70..90 -> uri http://example.org/", "link 100..150 x 30..50 -> page 1",
+      "link 0..5 x 95..100 -> named NextPage"}},
     // A crop box that trims only a little off the media box is still the page: its top-left
     // corner (10, 110) is the pixel origin. Text at (30, 40) and the link [20 30 60 50] land
     // where they would on a 200 x 100 media box at (-10, -10).
@@ -236,7 +233,7 @@ const PageCase kCases[] = {
      "/Annots [6 0 R]",
      {kPageClip, kPageClip,
       "text 'A' at 20,70 font Helvetica size 12 adv 8 bold 0 italic 0 orient 0 color 000000"},
-     {"link 10..50 x 60..80 -> actionURI:http://example.org/"},
+     {"link 10..50 x 60..80 -> uri http://example.org/"},
      "/MediaBox [0 0 220 120] /CropBox [10 10 210 110]"},
     // Turned a quarter clockwise the same page is 100 x 200: the crop box's left edge is its
     // top, so a point (u, v) from the crop box's top-left corner lands on (100 - v, u).
@@ -249,7 +246,7 @@ const PageCase kCases[] = {
      "/Annots [6 0 R]",
      {"clip [0,0,100,200]", "clip [0,0,100,200]",
       "text 'A' at 30,20 font Helvetica size 12 adv 0 bold 0 italic 0 orient 2711 color 000000"},
-     {"link 20..40 x 10..50 -> actionURI:http://example.org/"},
+     {"link 20..40 x 10..50 -> uri http://example.org/"},
      "/MediaBox [0 0 220 120] /CropBox [10 10 210 110] /Rotate 90",
      100,
      200},
@@ -309,7 +306,7 @@ TEST(PageRecordAscentTest, GlyphBoxHeightComesFromTheFont) {
     pdf.add(c.descriptor.empty() ? std::string("null") : c.descriptor);
     pdf.add(test::PdfFixture::stream("", "not a font program"));
     const auto file = pdf.write(dir / "page.pdf");
-    DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72);
+    DocBridgeHandlePtr handle = DocBridgeOpen(file, std::nullopt, std::nullopt, 72, {}).handle;
     ASSERT_NE(handle, nullptr) << c.name;
     std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
     ASSERT_NE(record, nullptr) << c.name;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 
-#include "extract/OutlineFileFormat.h"
 #include "html/BookmarkPage.h"
 #include "html/FramesetPage.h"
 #include "html/HtmlText.h"
@@ -48,14 +47,21 @@ const std::string kHostile[] = {
 };
 
 // Where a value goes: it changes the options, the document name, the page, its links or the
-// outline file of one site.
+// outline of one site.
 struct Site {
   ConvertOptions options;
   std::string documentName = "report";
   std::u16string pageText = u"Text";
   std::string fontName = "Arial";
-  std::string linkTarget = "actionURI:http://example.com/";
-  std::string outline = EncodeOutlineLine(0, "Intro", OutlineDestination{2});
+  PDFLinkTarget linkTarget = PDFUriTarget{"http://example.com/"};
+  PDFOutline outline = {item("Intro", 2)};
+
+  static PDFOutlineItem item(std::string title, int32_t page) {
+    PDFOutlineItem entry;
+    entry.title = std::move(title);
+    entry.destination = PDFPageTarget{page, std::nullopt};
+    return entry;
+  }
 };
 
 std::u16string latin1(const std::string& value) {
@@ -76,24 +82,30 @@ const std::map<std::string, std::function<void(Site&, const std::string&)>> kPla
      }},
     {"document name", [](Site& s, const std::string& v) { s.documentName = v; }},
     {"keywords", [](Site& s, const std::string& v) { s.options.keywords = v; }},
-    {"link address", [](Site& s, const std::string& v) { s.linkTarget = "actionURI:" + v; }},
-    {"raw link target", [](Site& s, const std::string& v) { s.linkTarget = v; }},
-    {"link page", [](Site& s, const std::string& v) { s.linkTarget = "actionGoTo:" + v; }},
+    {"link address", [](Site& s, const std::string& v) { s.linkTarget = PDFUriTarget{v}; }},
+    {"other file link",
+     [](Site& s, const std::string& v) {
+       s.linkTarget = PDFFileTarget{v, false, std::nullopt};
+     }},
     {"bookmark title",
      [](Site& s, const std::string& v) {
-       s.outline = EncodeOutlineLine(0, v, OutlineDestination{2}) +
-                   EncodeOutlineLine(1, "Child", OutlineDestination{3});
+       s.outline = {Site::item(v, 2)};
+       s.outline[0].children.push_back(Site::item("Child", 3));
      }},
-    {"bookmark line", [](Site& s, const std::string& v) { s.outline = v + "\n"; }},
+    {"bookmark child title",
+     [](Site& s, const std::string& v) {
+       s.outline = {Site::item("Top", 1)};
+       s.outline[0].children.push_back(Site::item(v, 3));
+     }},
 };
 
 std::map<std::string, std::string> writeSite(const Site& site, const std::filesystem::path& dir) {
   ConvertOptions options = site.options;
   options.ignoreImages = 1;
-  WriteFramesetPage(options, dir, site.documentName, 1, 2);
-  WritePageIndexPage(options, dir, site.documentName, 1, 2);
-  WriteNavigationPage(options, dir, site.documentName, 1, 2);
-  WriteBookmarkEntries(options, ParseOutlineEntries(site.outline), dir, site.documentName, 1);
+  EXPECT_TRUE(WriteFramesetPage(options, dir, site.documentName, 1, 2).ok());
+  EXPECT_TRUE(WritePageIndexPage(options, dir, site.documentName, 1, 2).ok());
+  EXPECT_TRUE(WriteNavigationPage(options, dir, site.documentName, 1, 2).ok());
+  EXPECT_TRUE(WriteBookmarkPage(options, site.outline, dir, site.documentName, 1, 2).ok());
   PDFTextItem glyph;
   glyph.x = 10;
   glyph.y = 20;
@@ -109,7 +121,9 @@ std::map<std::string, std::string> writeSite(const Site& site, const std::filesy
   record.items.push_back(PDFPageItem::text(glyph));
   const PDFLinkAreaList links = {{0, 10, 0, 10, site.linkTarget}};
   PageWriterState state;
-  WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 1);
+  EXPECT_TRUE(
+      WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 1)
+          .ok());
   std::map<std::string, std::string> files;
   for (const char* name :
        {"index.htm", "pg_index.htm", "pg_nav.htm", "pg_bmark.htm", "pg_0001.htm"}) {

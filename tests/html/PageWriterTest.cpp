@@ -60,11 +60,11 @@ TEST(PageWriterTest, EmptyPageMatchesGolden) {
   options.ignoreImages = 0;
   PDFPageRecord record = recordOf({});
   record.items.push_back(PDFPageItem::line({}));
-  ASSERT_EQ(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", 1), 1);
+  ASSERT_TRUE(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", {}, 1).ok());
   EXPECT_EQ(test::readFile(dir / "pg_0001.htm"),
             test::readFile(test::fixturesDir() / "html" / "page_empty.htm"));
-  EXPECT_TRUE(record.items.empty());
-  EXPECT_EQ(WritePageHtml(state, options, record, nullptr, {}, 1), -1);
+  EXPECT_EQ(record.items.size(), 1u);  // the writer only reads the record
+  EXPECT_FALSE(WritePageHtml(state, options, record, nullptr, {}, {}, 1).ok());
 }
 
 TEST(PageWriterTest, PageWithLinksMatchesGolden) {
@@ -80,17 +80,21 @@ TEST(PageWriterTest, PageWithLinksMatchesGolden) {
   record.items.insert(record.items.begin() + 1, PDFPageItem::image({}));
   record.items.push_back(PDFPageItem::text(rotated));
   record.items.push_back(PDFPageItem::removeClip());
-  const PDFLinkAreaList links = {{10, 110, 20, 40, "actionGoTo:7"},
-                                 {10, 200, 50, 70, "actionURI:http://example.com/?a=1&b=2"},
-                                 {10, 200, 80, 90, "actionURI:javascript:alert(1)"},
-                                 {10, 200, 80, 90, "actionURI:java\x7Fscript:alert(1)"},
-                                 {10, 200, 80, 90, "\tJaVa\x01script:alert(1)"},
-                                 {10, 200, 80, 90, "actionGoToR:other.pdf"}};
+  // A viewer command (NextPage) makes no link in a page.
+  const PDFLinkAreaList links = {
+      {10, 110, 20, 40, PDFPageTarget{7, std::nullopt}},
+      {10, 200, 50, 70, PDFUriTarget{"http://example.com/?a=1&b=2"}},
+      {10, 200, 80, 90, PDFUriTarget{"javascript:alert(1)"}},
+      {10, 200, 80, 90, PDFUriTarget{"java\x7Fscript:alert(1)"}},
+      {10, 200, 80, 90, PDFNamedActionTarget{"NextPage"}},
+      {10, 200, 80, 90, PDFFileTarget{"\tJaVa\x01script:alert(1)", false, std::nullopt}},
+      {10, 200, 80, 90, PDFFileTarget{"other.pdf", true, 2}}};
   ASSERT_TRUE(
-      WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 5));
+      WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 5)
+          .ok());
   EXPECT_EQ(test::readFile(dir / "pg_0001.htm"),
             test::readFile(test::fixturesDir() / "html" / "page_links.htm"));
-  EXPECT_EQ(record.items.size(), 5u);  // the text items, the rotated one included
+  EXPECT_EQ(record.items.size(), 7u);  // the writer only reads the record
 }
 
 TEST(PageWriterTest, JoinsGlyphsIntoRuns) {
@@ -144,7 +148,7 @@ TEST(PageWriterTest, JoinsGlyphsIntoRuns) {
   for (const Case& c : cases) {
     PageWriterState state;
     PDFPageRecord record = recordOf(c.glyphs);
-    ASSERT_EQ(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", 1), 1);
+    ASSERT_TRUE(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", {}, 1).ok());
     EXPECT_EQ(runsOf(test::readFile(dir / "pg_0001.htm")), c.runs) << c.name;
   }
 }
@@ -168,7 +172,7 @@ TEST(PageWriterTest, RunWithAscentStartsAtTheGlyphBoxTop) {
     b.ascent = 11;
     PageWriterState state;
     PDFPageRecord record = recordOf({a, b});
-    ASSERT_EQ(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", 1), 1);
+    ASSERT_TRUE(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", {}, 1).ok());
     const std::string page = test::readFile(dir / "pg_0001.htm");
     EXPECT_EQ(runsOf(page),
               "<div class=\"ft0\" style=\"position:absolute;top:89;left:100\"><nobr><span "
@@ -186,13 +190,14 @@ TEST(PageWriterTest, SingleDocumentAppendsPagesBelowEachOther) {
   ConvertOptions options;
   options.frameStructure = 2;
   options.outputMode = 0;
-  const PDFLinkAreaList links = {{1, 2, 3, 4, "actionGoTo:2"}};
+  const PDFLinkAreaList links = {{1, 2, 3, 4, PDFPageTarget{2, std::nullopt}}};
   for (int page = 1; page <= 2; ++page) {
     PDFPageRecord record =
         recordOf({glyph(10, 30, page == 1 ? u"x" : u"y", 7, 12, "Arial", page == 1 ? 0 : 5)}, page);
     record.height = 100;
     ASSERT_TRUE(
-        WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 1));
+        WritePageFile(state, options, record, &links, dir / "pg_0001.htm", dir / "pg_0001.png", 1)
+            .ok());
     state.singleDocumentTop += record.height + 10;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "pg_0001.htm"));
@@ -218,24 +223,29 @@ TEST(PageWriterTest, FirstPageOfRangeResetsDocumentState) {
   options.frameStructure = 2;
   PDFPageRecord record = recordOf({glyph(10, 30, u"x")}, 3);
   record.height = std::numeric_limits<int32_t>::max();
-  ASSERT_EQ(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", 3), 1);
+  ASSERT_TRUE(WritePageHtml(state, options, record, nullptr, dir / "pg_0001.htm", {}, 3).ok());
   EXPECT_EQ(state.styleClasses.size(), 1u);
   EXPECT_TRUE(state.singleDocument);
   // The offset saturates instead of overflowing.
   EXPECT_EQ(state.singleDocumentTop, std::numeric_limits<int32_t>::max());
 }
 
+// The file that could not be written comes back with the system's reason: the page file, or
+// index.htm in single-document mode.
 TEST(PageWriterTest, ReportsAFileThatCannotBeCreated) {
   test::ScratchDir dir("qv-html-fail");
-  PageWriterState state;
-  std::string message;
-  state.showMessage = [&](const std::string& text) { message = text; };
-  ConvertOptions options;
-  options.ignoreImages = 0;
-  PDFPageRecord record = recordOf({});
-  const auto file = dir / "missing" / "pg_0001.htm";
-  EXPECT_EQ(WritePageHtml(state, options, record, nullptr, file, 1), 1);
-  EXPECT_EQ(message, "Create file error [" + file.string() + "]!");
+  test::writeFile(dir / "plain", "");
+  const auto file = dir / "plain" / "pg_0001.htm";
+  for (const int frameStructure : {0, 2}) {
+    PageWriterState state;
+    ConvertOptions options;
+    options.ignoreImages = 0;
+    options.frameStructure = frameStructure;
+    const FileStatus status = WritePageHtml(state, options, recordOf({}), nullptr, file, {}, 1);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.path, frameStructure == 2 ? dir / "plain" / "index.htm" : file);
+    EXPECT_EQ(status.reason, "Not a directory");
+  }
 }
 
 }  // namespace

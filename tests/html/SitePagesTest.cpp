@@ -15,13 +15,13 @@ std::string golden(const std::string& name) {
 TEST(SitePagesTest, FramesetMatchesGolden) {
   test::ScratchDir dir("qv-html-frameset");
   ConvertOptions options;
-  WriteFramesetPage(options, dir.path(), "report", 4, 9);
+  ASSERT_TRUE(WriteFramesetPage(options, dir.path(), "report", 4, 9).ok());
   EXPECT_EQ(test::readFile(dir / "index.htm"), golden("frameset_index.htm"));
 
   options.frameStructure = 1;
   options.outputTitle = 1;
   options.keywords = "pdf, 100% html";
-  WriteFramesetPage(options, dir.path(), "report", 1, 6);
+  ASSERT_TRUE(WriteFramesetPage(options, dir.path(), "report", 1, 6).ok());
   EXPECT_EQ(test::readFile(dir / "index.htm"), golden("frameset_bookmarks_keywords.htm"));
 }
 
@@ -29,14 +29,14 @@ TEST(SitePagesTest, FramesetVariants) {
   test::ScratchDir dir("qv-html-frameset2");
   ConvertOptions options;
   options.frameStructure = 2;
-  WriteFramesetPage(options, dir.path(), "report", 1, 3);
+  ASSERT_TRUE(WriteFramesetPage(options, dir.path(), "report", 1, 3).ok());
   EXPECT_EQ(std::filesystem::file_size(dir / "index.htm"), 0u);
 
   // The title is the document name with outputTitle 0, whatever customTitle holds; a title
   // from a file name is escaped for HTML text.
   options.frameStructure = 0;
   options.customTitle = "ignored";
-  WriteFramesetPage(options, dir.path(), "a<b>&c 50%", 1, 3);
+  ASSERT_TRUE(WriteFramesetPage(options, dir.path(), "a<b>&c 50%", 1, 3).ok());
   const std::string text = test::readFile(dir / "index.htm");
   EXPECT_NE(text.find("<title>a&lt;b&gt;&amp;c 50%</title><script"), std::string::npos);
   EXPECT_EQ(text.find("ignored"), std::string::npos);
@@ -45,7 +45,7 @@ TEST(SitePagesTest, FramesetVariants) {
 TEST(SitePagesTest, PageIndexMatchesGolden) {
   test::ScratchDir dir("qv-html-index");
   ConvertOptions options;
-  WritePageIndexPage(options, dir.path(), "doc", 1, 3);
+  ASSERT_TRUE(WritePageIndexPage(options, dir.path(), "doc", 1, 3).ok());
   EXPECT_EQ(test::readFile(dir / "pg_index.htm"), golden("page_index_default.htm"));
 
   options.keywords = "pdf, 100% html";
@@ -55,7 +55,7 @@ TEST(SitePagesTest, PageIndexMatchesGolden) {
   options.activeLinksColor = 0x090807;
   options.frameStructure = 1;  // the same page for every frame structure
   options.htmlBackground = 0;  // not the page index's colour
-  WritePageIndexPage(options, dir.path(), "doc", 1, 3);
+  ASSERT_TRUE(WritePageIndexPage(options, dir.path(), "doc", 1, 3).ok());
   EXPECT_EQ(test::readFile(dir / "pg_index.htm"), golden("page_index_keywords.htm"));
 }
 
@@ -69,7 +69,7 @@ TEST(SitePagesTest, NavigationMatchesGoldenPerAlignment) {
       options.keywords = "pdf";
       options.navigationBackground = 0x00336699;
     }
-    WriteNavigationPage(options, dir.path(), "doc", 1, 6);
+    ASSERT_TRUE(WriteNavigationPage(options, dir.path(), "doc", 1, 6).ok());
     EXPECT_EQ(test::readFile(dir / "pg_nav.htm"), golden(goldens[align])) << goldens[align];
   }
 }
@@ -98,8 +98,8 @@ TEST(SitePagesTest, RangeAndLeftPageAreWrittenIntoTheFiles) {
   for (const Case& c : cases) {
     ConvertOptions options;
     options.frameStructure = c.frameStructure;
-    WriteNavigationPage(options, dir.path(), "doc", c.first, c.last);
-    WritePageIndexPage(options, dir.path(), "doc", c.first, c.last);
+    ASSERT_TRUE(WriteNavigationPage(options, dir.path(), "doc", c.first, c.last).ok());
+    ASSERT_TRUE(WritePageIndexPage(options, dir.path(), "doc", c.first, c.last).ok());
     EXPECT_NE(test::readFile(dir / "pg_nav.htm").find(c.navigation), std::string::npos)
         << c.navigation;
     EXPECT_NE(test::readFile(dir / "pg_index.htm").find(c.pageIndex), std::string::npos)

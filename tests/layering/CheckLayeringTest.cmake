@@ -18,7 +18,9 @@ set(expected
   "top/Top.cpp: includes low/Low.h of qv_low, which qv_top does not link"
   # unused links low and never includes it.
   "qv_unused links qv_low, yet no file of unused includes a header of it"
-  "climb/Climb.cpp: #include \"../low/Low.h\" climbs out of its folder")
+  "climb/Climb.cpp: #include \"../low/Low.h\" climbs out of its folder"
+  # sealed must never link low, and reaches it through mid.
+  "qv_sealed reaches qv_low through the libraries it links, and must never link qv_low")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at LESS 0)
@@ -27,7 +29,7 @@ foreach(line IN LISTS expected)
 endforeach()
 # mid includes its own header by a relative name and low, which it links; top's system and
 # unknown headers are not the check's business.
-foreach(line IN ITEMS "mid/" "qv_mid links" "vector" "generated/Table.h")
+foreach(line IN ITEMS "mid/" "qv_mid links" "vector" "generated/Table.h" "sealed/")
   string(FIND "${output}" "${line}" at)
   if(at GREATER_EQUAL 0)
     message(FATAL_ERROR "the check complained about \"${line}\", which is sound:\n${output}")

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Installs the build into a scratch prefix and starts the installed programs from there:
-# the data must be found under share/quorvane, a second start must hand its file to the
-# first window, and the window must save its settings beside the installed data when it is
-# asked to end.
+# the data must be found under share/quorvane (the engine's CJK tables too: a Japanese file
+# whose font carries no font file converts with its text), a second start must hand its file
+# to the first window, and the window must save its settings beside the installed data when
+# it is asked to end.
 set -eu
 build=$1
 source=$2
@@ -28,6 +29,17 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 
 "$prefix/bin/quorvane-cli" --info "$source/examples/sample.pdf" | grep -q "Number of Pages: "
+
+# The text of this page is Shift-JIS codes of a font without a font file: only the engine's
+# data (the Adobe-Japan1 tables under Resource/) turns them into characters.
+mkdir -p "$prefix/cjk"
+cp "$source/tests/corpus/fonts/pdfjs-noembed-sjis.pdf" "$prefix/cjk/"
+: >"$prefix/cjk/empty.ini"
+(cd / && "$prefix/bin/quorvane-cli" --settings "$prefix/cjk/empty.ini" "$prefix/cjk/pdfjs-noembed-sjis.pdf")
+if ! grep -q 'あいうえお' "$prefix/cjk/pdfjs-noembed-sjis/pg_0001.htm"; then
+  echo "the installed quorvane-cli lost the page's text あいうえお"
+  exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/config"
 export TMPDIR="$prefix/tmp"

@@ -1,8 +1,9 @@
 #pragma once
 
-// The page record: a display list of one extracted page. The page device fills it in
-// drawing order; the page writer and the page painter read it and never reach back into
-// the engine. A record owns all its items and outlives the document handle it came from.
+// The page record: one extracted page as a value. Its display list (the page device fills it
+// in drawing order), its size and rotation, and its link areas with typed targets. The page
+// painter and the page writer read it and never reach back into the engine. A record owns all
+// its items and outlives the document handle it came from.
 //
 // Coordinates are integer device pixels at the record's resolution, origin at the top-left
 // corner, y growing downwards. Colours are 0x00BBGGRR (red in the low byte).
@@ -14,6 +15,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "page/PDFLinkArea.h"
 
 namespace qv {
 
@@ -154,7 +157,10 @@ struct PDFPageRecord {
   int32_t pageCount = 0;
   int32_t resolution = 72;
   float pdfVersion = 0;  // from the file header, e.g. 1.4
+  int32_t rotation = 0;  // the page's Rotate: 0, 90, 180 or 270 degrees clockwise
   std::vector<PDFPageItem> items;
+  // The page's link areas, in the order they were drawn.
+  PDFLinkAreaList links;
 };
 
 }  // namespace qv
