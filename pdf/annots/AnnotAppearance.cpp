@@ -139,7 +139,8 @@ CPDFObject makeAppearanceStream(const MadeAppearance& appearance, const AnnotFor
   d.add("Type", name("XObject"));
   d.add("Subtype", name("Form"));
   const AnnotRect& b = appearance.box;
-  d.add("BBox", numberArray(xref, {b.x1, b.y1, b.x2, b.y2}));
+  const double m = kMadeBoxMargin;
+  d.add("BBox", numberArray(xref, {b.x1 - m, b.y1 - m, b.x2 + m, b.y2 + m}));
   d.add("Resources", std::move(resources));
   auto stream = std::make_unique<FileRangeStream>(CPDFFile::fromBytes(std::move(content)), 0, -1,
                                                   std::move(dict));

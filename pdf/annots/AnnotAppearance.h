@@ -19,6 +19,10 @@ namespace qv {
 class CPDFDict;
 class CPDFObjectResolver;
 
+// Points a made appearance's box reaches past what it draws, so that a border on the edge of
+// the annotation's rectangle is not cut by the box's clip.
+inline constexpr double kMadeBoxMargin = 1;
+
 struct MadeAppearance {
   std::string content;
   AnnotRect box;  // the form's box, in default user space (drawn with no further scaling)
@@ -48,8 +52,8 @@ bool wantsMadeAppearance(const CPDFDict& annot, const AnnotFormDefaults& form,
 std::optional<MadeAppearance> makeAnnotAppearance(const CPDFDict& annot,
                                                   const AnnotFormDefaults& form);
 
-// The appearance as a form XObject the interpreter draws: its content over its box, with
-// the font and graphics state it uses.
+// The appearance as a form XObject the interpreter draws: its content over its box (widened by
+// kMadeBoxMargin), with the font and graphics state it uses.
 CPDFObject makeAppearanceStream(const MadeAppearance& appearance, const AnnotFormDefaults& form,
                                 CPDFObjectResolver* xref);
 

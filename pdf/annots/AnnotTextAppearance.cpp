@@ -110,7 +110,7 @@ std::optional<MadeAppearance> makeNoteIcon(const CPDFDict& annot) {
   }
   std::vector<double> fill = readAnnotColor(annot.lookup("C"));
   if (fill.empty()) {
-    fill = {1, 1, 0};
+    fill = {1};  // without a colour the note is white, as viewers draw it
   }
   // The icon keeps its size whatever the rectangle, hanging from its upper left corner, as
   // viewers draw notes.

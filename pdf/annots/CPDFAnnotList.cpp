@@ -69,10 +69,11 @@ CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots, const AnnotFormDefaults& 
       std::optional<MadeAppearance> made = makeAnnotAppearance(*dict.getDict(), form);
       if (made) {
         CPDFAnnot annot;
-        annot.x1 = made->box.x1;
-        annot.y1 = made->box.y1;
-        annot.x2 = made->box.x2;
-        annot.y2 = made->box.y2;
+        // Drawn unscaled: the rectangle is the made form's box.
+        annot.x1 = made->box.x1 - kMadeBoxMargin;
+        annot.y1 = made->box.y1 - kMadeBoxMargin;
+        annot.x2 = made->box.x2 + kMadeBoxMargin;
+        annot.y2 = made->box.y2 + kMadeBoxMargin;
         annot.made = std::move(made);
         annots_.push_back(std::move(annot));
         continue;

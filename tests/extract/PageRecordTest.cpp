@@ -214,7 +214,7 @@ const PageCase kCases[] = {
       "<< /Type /Annot /Subtype /Link /Rect [0 0 5 5] /Border [0 0 0] /A << /S /Named /N "
       "/NextPage >> >>"},
      "/Annots [5 0 R 6 0 R 7 0 R]",
-     {kPageClip, kPageClip, "clip [10,70,60,90]", "line 11,90-60,90 width 1 color 0000FF style 0",
+     {kPageClip, kPageClip, "clip [9,69,61,91]", "line 11,90-60,90 width 1 color 0000FF style 0",
       "line 60,90-60,71 width 1 color 0000FF style 0",
       "line 60,71-11,71 width 1 color 0000FF style 0",
       "line 11,71-11,90 width 1 color 0000FF style 0", kPageClip},
