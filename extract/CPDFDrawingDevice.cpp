@@ -282,15 +282,7 @@ void CPDFDrawingDevice::showGlyph(const CPDFGraphicsState& state, double x, doub
 }
 
 void CPDFDrawingDevice::drawLink(const CPDFLink& link, const CPDFCatalog& catalog) {
-  if (link.borderWidth() > 0) {
-    std::vector<PDFPoint> corners(5);
-    userToDevice(link.x1(), link.y1(), corners[0].x, corners[0].y);
-    userToDevice(link.x2(), link.y1(), corners[1].x, corners[1].y);
-    userToDevice(link.x2(), link.y2(), corners[2].x, corners[2].y);
-    userToDevice(link.x1(), link.y2(), corners[3].x, corners[3].y);
-    corners[4] = corners[0];
-    drawSegments(corners, 0x00FF0000, truncToInt(link.borderWidth() + 0.5), false);
-  }
+  // A visible border is drawn with the page's annotations, in its own colour and style.
   std::optional<PDFLinkTarget> target =
       link.action() ? LinkTarget(*link.action(), catalog) : std::nullopt;
   if (!target) {

@@ -81,7 +81,7 @@ class CPDFDrawingDevice : public CPDFOutputDevice {
                  double originX, double originY, uint32_t code, std::span<const char16_t> unicode,
                  int32_t raw) override;
 
-  // A link annotation of the page: its blue border when it has one, and its area.
+  // A link annotation of the page: its area (a visible border is drawn with the annotations).
   void drawLink(const CPDFLink& link, const CPDFCatalog& catalog) override;
 
  protected:

@@ -8,8 +8,8 @@ namespace qv {
 
 namespace {
 
-// Image data behind a filter the engine has no decoder for (JPXDecode) reads as nothing: drawn,
-// it would cover its place on the page with a black box.
+// Image data behind a filter the engine has no decoder for reads as nothing: drawn, it would
+// cover its place on the page with a black box.
 bool undecodable(const CPDFStream& stream) {
   return stream.getKind() == StreamKind::Empty;
 }

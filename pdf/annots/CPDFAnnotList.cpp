@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "pdf/annots/AnnotLimits.h"
 #include "pdf/core/CPDFArray.h"
 #include "pdf/core/CPDFDict.h"
+#include "pdf/core/ErrorReport.h"
 
 namespace qv {
 
@@ -38,17 +40,23 @@ bool readNumbers(const CPDFObject& array, double* out, int n) {
 
 }  // namespace
 
-CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
+CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots, const AnnotFormDefaults& form) {
   if (!annots.isArray()) {
     return;
   }
   for (int i = 0; i < annots.arrayCount(); ++i) {
+    if (static_cast<int>(annots_.size()) >= kMaxDrawnAnnotations) {
+      reportError(-1, "More than %d annotations on the page; the rest are not drawn",
+                  kMaxDrawnAnnotations);
+      break;
+    }
     CPDFObject dict = annots.arrayGet(i);
     if (!dict.isDict()) {
       continue;
     }
     CPDFObject subtype = dict.dictLookup("Subtype");
-    if (!subtype.isName() || !isDrawableSubtype(subtype.getName())) {
+    const bool link = subtype.isName("Link");
+    if (!subtype.isName() || (!link && !isDrawableSubtype(subtype.getName()))) {
       continue;
     }
     CPDFObject flags = dict.dictLookup("F");
@@ -56,7 +64,22 @@ CPDFAnnotList::CPDFAnnotList(const CPDFObject& annots) {
       continue;
     }
     CPDFObject ap = dict.dictLookup("AP");
-    if (!ap.isDict()) {
+    const bool ownAppearance = ap.isDict() && !ap.dictLookup("N").isNull() && !link;
+    if (wantsMadeAppearance(*dict.getDict(), form, ownAppearance)) {
+      std::optional<MadeAppearance> made = makeAnnotAppearance(*dict.getDict(), form);
+      if (made) {
+        CPDFAnnot annot;
+        // Drawn unscaled: the rectangle is the made form's box.
+        annot.x1 = made->box.x1 - kMadeBoxMargin;
+        annot.y1 = made->box.y1 - kMadeBoxMargin;
+        annot.x2 = made->box.x2 + kMadeBoxMargin;
+        annot.y2 = made->box.y2 + kMadeBoxMargin;
+        annot.made = std::move(made);
+        annots_.push_back(std::move(annot));
+        continue;
+      }
+    }
+    if (!ap.isDict() || link) {
       continue;
     }
     // AS picks a state when N is a dictionary of states; a single appearance stream is

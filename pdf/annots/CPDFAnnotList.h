@@ -2,16 +2,22 @@
 
 // The annotations of a page that are drawn like page content: those of a drawable subtype
 // with a normal appearance stream (the state named by AS when AP/N is a dictionary of states),
-// unless their flags hide them from view. Lives for the page drawing sequence; immutable.
+// and those the engine makes an appearance for (no appearance of their own, a form that asks
+// for new ones, a link with a visible border), unless their flags hide them from view. At
+// most kMaxDrawnAnnotations. Lives for the page drawing sequence; immutable.
 
+#include <optional>
 #include <vector>
 
+#include "pdf/annots/AnnotAppearance.h"
 #include "pdf/core/CPDFObject.h"
 
 namespace qv {
 
 struct CPDFAnnot {
   CPDFRef appearance;
+  // The appearance made for it, drawn instead of `appearance` when present.
+  std::optional<MadeAppearance> made;
   double x1 = 0;
   double y1 = 0;
   double x2 = 1;
@@ -23,8 +29,8 @@ struct CPDFAnnot {
 
 class CPDFAnnotList {
  public:
-  // `annots` is the page's Annots value (fetched).
-  explicit CPDFAnnotList(const CPDFObject& annots);
+  // `annots` is the page's Annots value (fetched); `form` what the document's form says.
+  explicit CPDFAnnotList(const CPDFObject& annots, const AnnotFormDefaults& form = {});
 
   int count() const { return static_cast<int>(annots_.size()); }
   const CPDFAnnot& annot(int i) const { return annots_[i]; }

@@ -33,9 +33,15 @@ void drawPage(CPDFContentContext& context, const CPDFPage& page, const CPDFCatal
     }
     device.flush();
   }
-  CPDFAnnotList annots(page.annots());
+  const AnnotFormDefaults form = readFormDefaults(catalog.getAcroForm());
+  CPDFAnnotList annots(page.annots(), form);
   for (int i = 0; i < annots.count(); ++i) {
     const CPDFAnnot& a = annots.annot(i);
+    if (a.made) {
+      interp.drawAnnotationAppearance(makeAppearanceStream(*a.made, form, context.xref), a.x1, a.y1,
+                                      a.x2, a.y2);
+      continue;
+    }
     CPDFObject appearance = context.xref->fetchObject(a.appearance.num, a.appearance.gen);
     if (appearance.isStream()) {
       interp.drawAnnotationAppearance(appearance, a.x1, a.y1, a.x2, a.y2, a.appearance);

@@ -23,6 +23,12 @@ inline constexpr size_t kMaxEncodedImageBytes = size_t{1} << 30;
 // otherwise keep the decoder busy for minutes. Scans past the bound are ignored.
 inline constexpr int kMaxJpegScans = 1000;
 
+// Most samples (width x height x components, at full resolution) of one JPEG 2000 image.
+// OpenJPEG keeps every decoded sample as a 32-bit integer, so this caps its planes at 512 MB;
+// the header is read and checked before anything is decoded. A 600 dpi colour scan of an A4
+// page has about 105 million samples.
+inline constexpr uint64_t kMaxJpxSamples = uint64_t{1} << 27;
+
 // Widest fax row. Change positions of a row fit in 16 bits in the classic fax decoders and
 // real fax and scanner images stay below 10,000 pixels per row.
 inline constexpr int kMaxFaxColumns = 32767;

@@ -58,7 +58,8 @@ void CPDFColorSpace::defaultRanges(double* low, double* range, int) const {
   }
 }
 
-std::unique_ptr<CPDFColorSpace> CPDFColorSpace::parse(const CPDFObject& input, int depth) {
+std::unique_ptr<CPDFColorSpace> CPDFColorSpace::parse(const CPDFObject& input, int depth,
+                                                      CPDFColorContext* colors) {
   if (depth > kMaxColorSpaceDepth) {
     reportError(-1, "Bad color space - nested more than %d deep", kMaxColorSpaceDepth);
     return nullptr;
@@ -96,22 +97,22 @@ std::unique_ptr<CPDFColorSpace> CPDFColorSpace::parse(const CPDFObject& input, i
     return CPDFCalRGBColorSpace::parse(array);
   }
   if (name == "Lab") {
-    return CPDFLabColorSpace::parse(array);
+    return CPDFLabColorSpace::parse(array, colors);
   }
   if (name == "ICCBased") {
-    return CPDFICCBasedColorSpace::parse(array, depth);
+    return CPDFICCBasedColorSpace::parse(array, depth, colors);
   }
   if (name == "Indexed" || name == "I") {
-    return CPDFIndexedColorSpace::parse(array, depth);
+    return CPDFIndexedColorSpace::parse(array, depth, colors);
   }
   if (name == "Separation") {
-    return CPDFSeparationColorSpace::parse(array, depth, false);
+    return CPDFSeparationColorSpace::parse(array, depth, false, colors);
   }
   if (name == "DeviceN") {
-    return CPDFSeparationColorSpace::parse(array, depth, true);
+    return CPDFSeparationColorSpace::parse(array, depth, true, colors);
   }
   if (name == "Pattern") {
-    return CPDFPatternColorSpace::parse(array, depth);
+    return CPDFPatternColorSpace::parse(array, depth, colors);
   }
   reportError(-1, "Bad color space '%s'", name.c_str());
   return nullptr;

@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class CPDFColorContext;
 class CPDFObject;
 
 // The most colour components any space has here (DeviceN and ICCBased with more are refused).
@@ -45,8 +46,11 @@ class CPDFColorSpace {
 
   // The space `object` (already fetched) describes (a name, or an array whose first element
   // is a name), or null after reporting "Bad color space ...". `depth` counts
-  // the spaces this one is nested in (bounded by kMaxColorSpaceDepth).
-  static std::unique_ptr<CPDFColorSpace> parse(const CPDFObject& object, int depth = 0);
+  // the spaces this one is nested in (bounded by kMaxColorSpaceDepth). `colors`, the
+  // document's colour management, gives ICC and Lab spaces their transforms (made for the
+  // space alone without it).
+  static std::unique_ptr<CPDFColorSpace> parse(const CPDFObject& object, int depth = 0,
+                                               CPDFColorContext* colors = nullptr);
 
   virtual std::unique_ptr<CPDFColorSpace> copy() const = 0;
   virtual CPDFColorSpaceMode mode() const = 0;

@@ -1,11 +1,14 @@
 #include "pdf/content/CPDFICCBasedColorSpace.h"
 
+#include "pdf/codecs/ImageInput.h"
+#include "pdf/content/CPDFColorContext.h"
 #include "pdf/content/CPDFDeviceColorSpaces.h"
 #include "pdf/core/ErrorReport.h"
 
 namespace qv {
 
-std::unique_ptr<CPDFColorSpace> CPDFICCBasedColorSpace::parse(const CPDFArray& array, int depth) {
+std::unique_ptr<CPDFColorSpace> CPDFICCBasedColorSpace::parse(const CPDFArray& array, int depth,
+                                                              CPDFColorContext* colors) {
   CPDFObject stream = array.get(1);
   if (!stream.isStream()) {
     reportError(-1, "Bad ICCBased color space (stream)");
@@ -29,7 +32,7 @@ std::unique_ptr<CPDFColorSpace> CPDFICCBasedColorSpace::parse(const CPDFArray& a
   }
   CPDFObject alt = dict->lookup("Alternate");
   if (!alt.isNull() && !alt.isNone()) {
-    space->alt_ = CPDFColorSpace::parse(alt, depth + 1);
+    space->alt_ = CPDFColorSpace::parse(alt, depth + 1, colors);
   }
   if (!space->alt_) {
     switch (space->n_) {
@@ -51,6 +54,24 @@ std::unique_ptr<CPDFColorSpace> CPDFICCBasedColorSpace::parse(const CPDFArray& a
     space->low_[i] = 0;
     space->high_[i] = 1;
   }
+  if (space->n_ == 1 || space->n_ == 3 || space->n_ == 4) {
+    CPDFStream& profile = *stream.getStream();
+    auto load = [&profile]() {
+      profile.reset();
+      std::vector<uint8_t> bytes = readEncodedImage(&profile, kMaxIccProfileBytes + 1);
+      profile.close();
+      if (bytes.size() > kMaxIccProfileBytes) {
+        reportError(-1, "ICC profile is larger than %zu bytes; the alternate space is used",
+                    kMaxIccProfileBytes);
+        bytes.clear();
+      }
+      return bytes;
+    };
+    // A profile given directly in the array has no reference to be kept under.
+    space->transform_ = colors && raw.isRef()
+                            ? colors->profileTransform(space->ref_, space->n_, load)
+                            : IccTransform::fromProfile(load(), space->n_);
+  }
   double range[2 * kMaxColorComponents];
   if (readNumbers(dict->lookup("Range"), range, 2 * space->n_)) {
     for (int i = 0; i < space->n_; ++i) {
@@ -70,14 +91,31 @@ std::unique_ptr<CPDFColorSpace> CPDFICCBasedColorSpace::copy() const {
     space->high_[i] = high_[i];
   }
   space->ref_ = ref_;
+  space->transform_ = transform_;
   return space;
 }
 
 void CPDFICCBasedColorSpace::toGray(const CPDFColor& color, double& gray) const {
+  if (transform_) {
+    double r, g, b;
+    toRGB(color, r, g, b);
+    gray = clip01(0.299 * r + 0.587 * g + 0.114 * b);
+    return;
+  }
   alt_->toGray(color, gray);
 }
 
 void CPDFICCBasedColorSpace::toRGB(const CPDFColor& color, double& r, double& g, double& b) const {
+  if (transform_) {
+    // The profile's components run 0..1 over the space's Range.
+    double v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n_ && i < 4; ++i) {
+      const double span = high_[i] - low_[i];
+      v[i] = span != 0 ? (color[i] - low_[i]) / span : 0;
+    }
+    transform_->toRGB(v, r, g, b);
+    return;
+  }
   alt_->toRGB(color, r, g, b);
 }
 

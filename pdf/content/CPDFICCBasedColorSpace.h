@@ -1,16 +1,24 @@
 #pragma once
 
-// A space described by an ICC profile. The profile is never read: colours convert through the
-// alternate space (given, or the device space with as many components).
+// A space described by an ICC profile. Where the profile is usable and not the plain device
+// space it stands for (a CMYK press profile, a calibrated RGB), colours convert to sRGB through
+// Little CMS, as a colour-managed viewer shows them; otherwise (and for grey and CMYK asked
+// of it) through the alternate space (given, or the device space with as many components).
+
+#include <memory>
 
 #include "pdf/content/CPDFColorSpace.h"
+#include "pdf/content/IccTransform.h"
 #include "pdf/core/CPDFArray.h"
 
 namespace qv {
 
+class CPDFColorContext;
+
 class CPDFICCBasedColorSpace : public CPDFColorSpace {
  public:
-  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth);
+  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth,
+                                               CPDFColorContext* colors);
   std::unique_ptr<CPDFColorSpace> copy() const override;
   CPDFColorSpaceMode mode() const override { return CPDFColorSpaceMode::ICCBased; }
   void toGray(const CPDFColor& color, double& gray) const override;
@@ -21,6 +29,8 @@ class CPDFICCBasedColorSpace : public CPDFColorSpace {
   const CPDFColorSpace& alternate() const { return *alt_; }
   // The profile stream's reference ({-1, -1} when it was given directly).
   CPDFRef profileRef() const { return ref_; }
+  // True when colours convert through the profile.
+  bool colorManaged() const { return transform_ != nullptr; }
 
  private:
   int n_ = 0;
@@ -28,6 +38,7 @@ class CPDFICCBasedColorSpace : public CPDFColorSpace {
   double low_[kMaxColorComponents]{};
   double high_[kMaxColorComponents]{};
   CPDFRef ref_{-1, -1};
+  std::shared_ptr<const IccTransform> transform_;
 };
 
 }  // namespace qv

@@ -7,13 +7,14 @@
 
 namespace qv {
 
-std::unique_ptr<CPDFColorSpace> CPDFIndexedColorSpace::parse(const CPDFArray& array, int depth) {
+std::unique_ptr<CPDFColorSpace> CPDFIndexedColorSpace::parse(const CPDFArray& array, int depth,
+                                                             CPDFColorContext* colors) {
   if (array.count() != 4) {
     reportError(-1, "Bad Indexed color space");
     return nullptr;
   }
   auto space = std::make_unique<CPDFIndexedColorSpace>();
-  space->base_ = CPDFColorSpace::parse(array.get(1), depth + 1);
+  space->base_ = CPDFColorSpace::parse(array.get(1), depth + 1, colors);
   if (!space->base_) {
     reportError(-1, "Bad Indexed color space (base color space)");
     return nullptr;

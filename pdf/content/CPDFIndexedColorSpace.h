@@ -17,7 +17,8 @@ class CPDFIndexedColorSpace : public CPDFColorSpace {
   // no image sample of 8 bits can reach further rows.
   static constexpr int kMaxHival = 255;
 
-  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth);
+  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth,
+                                               CPDFColorContext* colors);
   std::unique_ptr<CPDFColorSpace> copy() const override;
   CPDFColorSpaceMode mode() const override { return CPDFColorSpaceMode::Indexed; }
   void toGray(const CPDFColor& color, double& gray) const override;

@@ -45,7 +45,7 @@ void CPDFInterpreter::opShFill(CPDFObject* args, int) {
     reportError(pos(), "Unknown shading '%s'", name.c_str());
     return;
   }
-  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(obj);
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(obj, &context_.colors);
   if (!shading) {
     return;
   }
@@ -96,7 +96,7 @@ void CPDFInterpreter::fillWithShadingPattern(bool evenOdd) {
   if (!pattern || pattern->patternType() != 2) {
     return;
   }
-  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading());
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading(), &context_.colors);
   if (!shading) {
     return;
   }
@@ -122,7 +122,7 @@ std::optional<CPDFInterpreter::PatternColor> CPDFInterpreter::useShadingColor(bo
   }
   // Reading the shading (a mesh may be long) costs like painting one.
   pageOperators_ += kShadingSlots;
-  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading());
+  std::unique_ptr<CPDFShading> shading = CPDFShading::parse(pattern->shading(), &context_.colors);
   if (!shading) {
     return std::nullopt;
   }

@@ -180,7 +180,8 @@ void CPDFInterpreter::opSetStrokeCMYK(CPDFObject* args, int count) {
 
 void CPDFInterpreter::setColorSpace(bool fill, const CPDFObject& name) {
   CPDFObject found = res_->lookupColorSpace(name.getName());
-  std::unique_ptr<CPDFColorSpace> space = CPDFColorSpace::parse(found.isNull() ? name : found);
+  std::unique_ptr<CPDFColorSpace> space =
+      CPDFColorSpace::parse(found.isNull() ? name : found, 0, &context_.colors);
   if (fill) {
     state_->setFillPattern(nullptr);
     if (space) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "pdf/codecs/JPXDecodeStream.h"
 #include "pdf/content/CPDFDeviceColorSpaces.h"
 #include "pdf/content/CPDFImageColorMap.h"
 #include "pdf/content/CPDFInterpreter.h"
@@ -53,6 +54,33 @@ void readArrayNumbers(const CPDFObject& array, double* out, int n) {
   }
 }
 
+// The colour space of a JPEG 2000 image whose dictionary names none: the codestream's own.
+std::unique_ptr<CPDFColorSpace> jpxColorSpace(const JpxHeader& header) {
+  switch (header.colorComponents) {
+    case 1:
+      return std::make_unique<CPDFDeviceGrayColorSpace>();
+    case 3:
+      return std::make_unique<CPDFDeviceRGBColorSpace>();
+    case 4:
+      return std::make_unique<CPDFDeviceCMYKColorSpace>();
+    default:
+      return nullptr;
+  }
+}
+
+// The Matte colour of an image with premultiplied soft-mask data.
+std::optional<std::vector<double>> readMatte(const CPDFDict& dict) {
+  CPDFObject matte = dict.lookup("Matte");
+  if (!matte.isArray()) {
+    return std::nullopt;
+  }
+  std::vector<double> colour;
+  for (int i = 0; i < matte.arrayCount() && i < kMaxColorComponents; ++i) {
+    colour.push_back(matte.arrayGet(i).getNum());
+  }
+  return colour;
+}
+
 }  // namespace
 
 void CPDFInterpreter::opXObject(CPDFObject* args, int) {
@@ -92,6 +120,12 @@ void CPDFInterpreter::drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, 
   CPDFObject mask = lookupEither(dict, "ImageMask", "IM");
   CPDFObject bpc = lookupEither(dict, "BitsPerComponent", "BPC");
   const bool isMask = mask.isBool() && mask.getBool();
+  // JPEG 2000 data says its own depth (it leaves the filter as 8-bit samples) and may say its
+  // own colour space.
+  auto* jpx = isMask ? nullptr : dynamic_cast<JPXDecodeStream*>(&stream);
+  if (jpx) {
+    bpc = CPDFObject::makeInt(8);
+  }
   // A stencil mask has one bit per pixel whether or not it says so.
   if (isMask && !bpc.isInt()) {
     bpc = CPDFObject::makeInt(1);
@@ -104,7 +138,8 @@ void CPDFInterpreter::drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, 
   const int width = w.getInt();
   const int height = h.getInt();
   const int bits = bpc.getInt();
-  CPDFObject decode = lookupEither(dict, "Decode", "D");
+  // The Decode array of a JPEG 2000 image is ignored unless it is a stencil mask.
+  CPDFObject decode = jpx ? CPDFObject::makeNull() : lookupEither(dict, "Decode", "D");
   if (isMask) {
     if (bits != 1 || !(decode.isNull() || decode.isNone() || decode.isArray())) {
       reportError(pos(), "Bad image parameters");
@@ -127,10 +162,36 @@ void CPDFInterpreter::drawImage(std::optional<CPDFRef> ref, CPDFStream& stream, 
       csObj = std::move(found);
     }
   }
-  std::unique_ptr<CPDFColorSpace> space = CPDFColorSpace::parse(csObj);
+  std::unique_ptr<CPDFColorSpace> space;
+  const int smaskInData = dict.lookupInt("SMaskInData", 0);
+  std::optional<JpxHeader> jpxHeader = jpx ? jpx->header(smaskInData) : std::nullopt;
+  if (jpx && !jpxHeader) {
+    reportError(pos(), "JPX image cannot be read; left out");
+    return;
+  }
+  if (jpx && (csObj.isNull() || csObj.isNone())) {
+    space = jpxColorSpace(*jpxHeader);
+  } else {
+    space = CPDFColorSpace::parse(csObj, 0, &context_.colors);
+  }
   if (!space) {
     reportError(pos(), "Bad image parameters");
     return;
+  }
+  if (jpx) {
+    JpxOutput output;
+    output.width = width;
+    output.height = height;
+    output.components = space->componentCount();
+    output.indexed = space->mode() == CPDFColorSpaceMode::Indexed;
+    output.smaskInData = smaskInData;
+    output.matte = readMatte(dict);
+    jpx->setImageOutput(std::move(output));
+    // An image that cannot be decoded is left out rather than drawn as a black box.
+    if (!jpx->decoded()) {
+      reportError(pos(), "JPX image cannot be decoded; left out");
+      return;
+    }
   }
   CPDFImageColorMap colorMap(bits, decode, std::move(space));
   if (!colorMap.isOk()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pdf/content/CPDFColorContext.h"
 #include "pdf/content/CPDFDeviceColorSpaces.h"
 #include "pdf/core/ErrorReport.h"
 
@@ -23,7 +24,8 @@ double labInverse(double v) {
 
 }  // namespace
 
-std::unique_ptr<CPDFColorSpace> CPDFLabColorSpace::parse(const CPDFArray& array) {
+std::unique_ptr<CPDFColorSpace> CPDFLabColorSpace::parse(const CPDFArray& array,
+                                                         CPDFColorContext* colors) {
   CPDFObject dict = array.get(1);
   if (!dict.isDict()) {
     reportError(-1, "Bad Lab color space");
@@ -34,6 +36,8 @@ std::unique_ptr<CPDFColorSpace> CPDFLabColorSpace::parse(const CPDFArray& array)
   readNumbers(dict.dictLookup("BlackPoint"), space->black_.data(), 3);
   readNumbers(dict.dictLookup("Range"), space->range_.data(), 4);
   space->computeFactors();
+  space->transform_ =
+      colors ? colors->labTransform(space->white_) : IccTransform::fromLab(space->white_);
   return space;
 }
 
@@ -52,10 +56,15 @@ std::unique_ptr<CPDFColorSpace> CPDFLabColorSpace::copy() const {
   space->black_ = black_;
   space->range_ = range_;
   space->k_ = k_;
+  space->transform_ = transform_;
   return space;
 }
 
 void CPDFLabColorSpace::toRGB(const CPDFColor& color, double& r, double& g, double& b) const {
+  if (transform_) {
+    transform_->toRGB(color.data(), r, g, b);
+    return;
+  }
   double t = (color[0] + 16) / 116;
   double x = labInverse(t + color[1] / 500) * white_[0];
   double y = labInverse(t) * white_[1];

@@ -4,7 +4,8 @@
 
 namespace qv {
 
-std::unique_ptr<CPDFColorSpace> CPDFPatternColorSpace::parse(const CPDFArray& array, int depth) {
+std::unique_ptr<CPDFColorSpace> CPDFPatternColorSpace::parse(const CPDFArray& array, int depth,
+                                                             CPDFColorContext* colors) {
   if (array.count() != 1 && array.count() != 2) {
     reportError(-1, "Bad Pattern color space");
     return nullptr;
@@ -12,7 +13,7 @@ std::unique_ptr<CPDFColorSpace> CPDFPatternColorSpace::parse(const CPDFArray& ar
   if (array.count() == 1) {
     return std::make_unique<CPDFPatternColorSpace>();
   }
-  auto under = CPDFColorSpace::parse(array.get(1), depth + 1);
+  auto under = CPDFColorSpace::parse(array.get(1), depth + 1, colors);
   if (!under) {
     reportError(-1, "Bad Pattern color space (underlying color space)");
     return nullptr;

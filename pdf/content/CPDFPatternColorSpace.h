@@ -13,7 +13,8 @@ class CPDFPatternColorSpace : public CPDFColorSpace {
   explicit CPDFPatternColorSpace(std::unique_ptr<CPDFColorSpace> under = nullptr)
       : under_(std::move(under)) {}
   // [/Pattern] or [/Pattern underlying].
-  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth);
+  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth,
+                                               CPDFColorContext* colors);
   std::unique_ptr<CPDFColorSpace> copy() const override;
   CPDFColorSpaceMode mode() const override { return CPDFColorSpaceMode::Pattern; }
   void toGray(const CPDFColor& color, double& gray) const override;

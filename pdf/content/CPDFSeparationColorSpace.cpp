@@ -5,7 +5,8 @@
 namespace qv {
 
 std::unique_ptr<CPDFColorSpace> CPDFSeparationColorSpace::parse(const CPDFArray& array, int depth,
-                                                                bool deviceN) {
+                                                                bool deviceN,
+                                                                CPDFColorContext* colors) {
   const char* kind = deviceN ? "DeviceN" : "Separation";
   if (deviceN ? (array.count() != 4 && array.count() != 5) : array.count() != 4) {
     reportError(-1, "Bad %s color space", kind);
@@ -34,7 +35,7 @@ std::unique_ptr<CPDFColorSpace> CPDFSeparationColorSpace::parse(const CPDFArray&
     }
     space->names_.push_back(names.getName());
   }
-  space->alt_ = CPDFColorSpace::parse(array.get(2), depth + 1);
+  space->alt_ = CPDFColorSpace::parse(array.get(2), depth + 1, colors);
   if (!space->alt_) {
     reportError(-1, "Bad %s color space (alternate color space)", kind);
     return nullptr;

@@ -18,7 +18,8 @@ class CPDFSeparationColorSpace : public CPDFColorSpace {
  public:
   // [/Separation name alternate tintTransform] or [/DeviceN names alternate tintTransform
   // attributes?]; `deviceN` selects the form.
-  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth, bool deviceN);
+  static std::unique_ptr<CPDFColorSpace> parse(const CPDFArray& array, int depth, bool deviceN,
+                                               CPDFColorContext* colors);
   std::unique_ptr<CPDFColorSpace> copy() const override;
   CPDFColorSpaceMode mode() const override {
     return deviceN_ ? CPDFColorSpaceMode::DeviceN : CPDFColorSpaceMode::Separation;

@@ -52,7 +52,8 @@ bool CPDFShading::parseFunctions(const CPDFObject& funcs) {
   return true;
 }
 
-std::unique_ptr<CPDFShading> CPDFShading::parse(const CPDFObject& object) {
+std::unique_ptr<CPDFShading> CPDFShading::parse(const CPDFObject& object,
+                                                CPDFColorContext* colors) {
   const CPDFDict* dict = object.dictOrStreamDict();
   if (!dict) {
     return nullptr;
@@ -68,7 +69,7 @@ std::unique_ptr<CPDFShading> CPDFShading::parse(const CPDFObject& object) {
   }
   auto shading = std::unique_ptr<CPDFShading>(new CPDFShading());
   shading->type_ = type.getInt();
-  shading->space_ = CPDFColorSpace::parse(dict->lookup("ColorSpace"));
+  shading->space_ = CPDFColorSpace::parse(dict->lookup("ColorSpace"), 0, colors);
   if (!shading->space_ || shading->space_->isPattern()) {
     reportError(-1, "Bad color space in shading dictionary");
     return nullptr;

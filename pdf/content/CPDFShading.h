@@ -17,13 +17,15 @@
 
 namespace qv {
 
+class CPDFColorContext;
 class CPDFObject;
 
 class CPDFShading {
  public:
   // A dictionary (or a stream's dictionary, a stream for the meshes) whose ShadingType is 1
   // to 7; null otherwise (reported).
-  static std::unique_ptr<CPDFShading> parse(const CPDFObject& object);
+  static std::unique_ptr<CPDFShading> parse(const CPDFObject& object,
+                                            CPDFColorContext* colors = nullptr);
 
   int shadingType() const { return type_; }
   const CPDFColorSpace& colorSpace() const { return *space_; }

@@ -38,6 +38,7 @@ enum class StreamKind : int32_t {
   Flate = 7,
   Empty = 8,
   JBIG2 = 9,
+  JPX = 10,
 };
 static_assert(static_cast<int32_t>(StreamKind::FileRange) == 0);
 static_assert(static_cast<int32_t>(StreamKind::ASCIIHex) == 1);
@@ -49,6 +50,7 @@ static_assert(static_cast<int32_t>(StreamKind::DCT) == 6);
 static_assert(static_cast<int32_t>(StreamKind::Flate) == 7);
 static_assert(static_cast<int32_t>(StreamKind::Empty) == 8);
 static_assert(static_cast<int32_t>(StreamKind::JBIG2) == 9);
+static_assert(static_cast<int32_t>(StreamKind::JPX) == 10);
 
 class CPDFStream : public RefCounted {
  public:

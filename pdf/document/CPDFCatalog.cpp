@@ -91,6 +91,10 @@ CPDFCatalog::CPDFCatalog(CPDFCrossRef& xref, bool traceFlag, int32_t maxPages)
   }
   metadata_ = catalogDict.lookup("Metadata");
   structTreeRoot_ = catalogDict.lookup("StructTreeRoot");
+  acroForm_ = catalogDict.lookup("AcroForm");
+  if (!acroForm_.isDict()) {
+    acroForm_ = CPDFObject::makeNull();
+  }
 }
 
 CPDFCatalog::~CPDFCatalog() = default;

@@ -2,9 +2,9 @@
 
 // The document catalog, read once when the document opens: walks the page tree into the
 // pages in page order (keeping each page's reference so destinations can be turned into page
-// numbers) and keeps the named-destination sources, the base URI and the Metadata and
-// StructTreeRoot entries. Owned by CPDFDocument; owns its pages; borrows the table. One
-// thread at a time.
+// numbers) and keeps the named-destination sources, the base URI, the Metadata and
+// StructTreeRoot entries and the AcroForm dictionary. Owned by CPDFDocument; owns its pages;
+// borrows the table. One thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,9 @@ class CPDFCatalog {
   const CPDFObject& getNameTree() const { return nameTree_; }
   const CPDFObject& getMetadata() const { return metadata_; }
   const CPDFObject& getStructTreeRoot() const { return structTreeRoot_; }
+  // The interactive form dictionary (fields' default resources and appearance, and whether
+  // their appearances must be made anew), or null.
+  const CPDFObject& getAcroForm() const { return acroForm_; }
 
  private:
   struct WalkState;
@@ -69,6 +72,7 @@ class CPDFCatalog {
   std::optional<CPDFString> baseURI_;
   CPDFObject metadata_ = CPDFObject::makeNull();
   CPDFObject structTreeRoot_ = CPDFObject::makeNull();
+  CPDFObject acroForm_ = CPDFObject::makeNull();
   bool ok_ = true;
 };
 

@@ -4,6 +4,7 @@
 
 #include "pdf/codecs/CCITTFaxDecodeStream.h"
 #include "pdf/codecs/DCTDecodeStream.h"
+#include "pdf/codecs/JPXDecodeStream.h"
 #include "pdf/codecs/Jbig2DecodeStream.h"
 #include "pdf/core/ErrorReport.h"
 #include "pdf/core/Limits.h"
@@ -98,6 +99,9 @@ std::unique_ptr<CPDFStream> FilterFactory::makeFilter(std::string_view name,
   }
   if (name == "CCITTFaxDecode" || name == "CCF") {
     return std::make_unique<CCITTFaxDecodeStream>(std::move(input), readFaxParams(dict));
+  }
+  if (name == "JPXDecode") {
+    return std::make_unique<JPXDecodeStream>(std::move(input));
   }
   if (name == "JBIG2Decode") {
     return std::make_unique<Jbig2DecodeStream>(std::move(input), readJbig2Globals(dict));

@@ -203,19 +203,21 @@ const PageCase kCases[] = {
       "text '\xE3\x80\x81' at 102,32 font @MSMincho size 20 adv 20 bold 0 italic 0 orient 2700 "
       "color 000000"},
      {}},
+    // A link that asks for a visible border gets it in its own colour (red here), drawn with
+    // the annotations inside the link's rectangle.
     {"LinkWithABorderAndAnother",
      "",
      "",
-     {"<< /Type /Annot /Subtype /Link /Rect [60 30 10 10] /Border [0 0 1] /A << /S /URI /URI "
-      "(http://example.org/) >> >>",
+     {"<< /Type /Annot /Subtype /Link /Rect [60 30 10 10] /Border [0 0 1] /C [1 0 0] /A << /S "
+      "/URI /URI (http://example.org/) >> >>",
       "<< /Type /Annot /Subtype /Link /Rect [100 50 150 70] /Border [0 0 0] /Dest [3 0 R /Fit] >>",
       "<< /Type /Annot /Subtype /Link /Rect [0 0 5 5] /Border [0 0 0] /A << /S /Named /N "
       "/NextPage >> >>"},
      "/Annots [5 0 R 6 0 R 7 0 R]",
-     {kPageClip, "line 10,90-60,90 width 1 color FF0000 style 0",
-      "line 60,90-60,70 width 1 color FF0000 style 0",
-      "line 60,70-10,70 width 1 color FF0000 style 0",
-      "line 10,70-10,90 width 1 color FF0000 style 0"},
+     {kPageClip, kPageClip, "clip [9,69,61,91]", "line 11,90-60,90 width 1 color 0000FF style 0",
+      "line 60,90-60,71 width 1 color 0000FF style 0",
+      "line 60,71-11,71 width 1 color 0000FF style 0",
+      "line 11,71-11,90 width 1 color 0000FF style 0", kPageClip},
      // The viewer command travels with the page; the page writer makes no link of it.
      {"link 10..60 x 70..90 -> uri http://example.org/", "link 100..150 x 30..50 -> page 1",
       "link 0..5 x 95..100 -> named NextPage"}},

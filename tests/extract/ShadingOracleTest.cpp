@@ -12,49 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "extract/DocBridge.h"
-#include "extract/PageImage.h"
-#include "platform/Canvas.h"
-#include "tests/support/OracleCache.h"
+#include "MupdfRaster.h"
 #include "tests/support/TestPaths.h"
 
 namespace qv {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;
-  const Rgb& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// A binary PPM (P6, maxval 255) as mutool writes it.
-std::optional<Raster> readPpm(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Raster r;
-  if (!(in >> magic >> r.width >> r.height >> maxval) || magic != "P6" || maxval != 255) {
-    return std::nullopt;
-  }
-  in.get();
-  std::vector<unsigned char> bytes(static_cast<size_t>(r.width) * r.height * 3);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    r.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-  }
-  return r;
-}
-
-bool inked(const Rgb& c) {
-  return c.r < 232 || c.g < 232 || c.b < 232;
-}
+using test::inked;
+using test::Raster;
+using test::Rgb;
 
 struct ShadedPage {
   const char* file;
@@ -91,26 +57,15 @@ TEST_P(ShadingOracle, ShadedAreaMatchesMuPdf) {
   ASSERT_TRUE(std::filesystem::exists(pdf)) << "corpus file missing: " << pdf;
 
   test::ScratchDir dir("qv-shading-oracle");
-  const auto ppm = dir / "ref.ppm";
-  const std::string command = "mutool draw -q -r 72 -o " + test::shellQuote(ppm.string()) + " " +
-                              test::shellQuote(pdf.string()) + " 1 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0)
-      << "the oracle failed or is missing (mutool from mupdf-tools): " << command;
-  std::optional<Raster> ref = readPpm(ppm);
-  ASSERT_TRUE(ref) << "mutool wrote no readable PPM";
+  std::string error;
+  std::optional<Raster> ref = test::mupdfPage(pdf, 1, dir.path(), error);
+  ASSERT_TRUE(ref) << error;
+  std::optional<Raster> ours = test::ourPage(pdf, 1);
+  ASSERT_TRUE(ours);
 
-  DocBridgeHandlePtr handle = DocBridgeOpen(pdf, std::nullopt, std::nullopt, 72, {}).handle;
-  ASSERT_NE(handle, nullptr);
-  std::unique_ptr<PDFPageRecord> record = DocBridgeGetPage(handle.get(), 1);
-  ASSERT_NE(record, nullptr);
-  auto canvas = Canvas::create(record->width, record->height);
-  ASSERT_NE(canvas, nullptr);
-  canvas->fill(0x00FFFFFF);
-  PaintPageRecord(*canvas, *record);
-
-  const int width = std::min(ref->width, canvas->width());
-  const int height = std::min(ref->height, canvas->height());
-  ASSERT_LE(std::abs(ref->width - canvas->width()) + std::abs(ref->height - canvas->height()), 2);
+  const int width = std::min(ref->width, ours->width);
+  const int height = std::min(ref->height, ours->height);
+  ASSERT_LE(std::abs(ref->width - ours->width) + std::abs(ref->height - ours->height), 2);
   const int left = page.right > 0 ? page.left : 0;
   const int top = page.right > 0 ? page.top : 0;
   const int right = page.right > 0 ? std::min(page.right, width) : width;
@@ -123,13 +78,11 @@ TEST_P(ShadingOracle, ShadedAreaMatchesMuPdf) {
       if (!inked(theirs)) {
         continue;
       }
-      const uint32_t word = canvas->pixel(x, y);
-      const Rgb ours{static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
-                     static_cast<int>((word >> 16) & 0xFF)};
+      const Rgb& mine = ours->at(x, y);
       ++refInk;
-      bothInk += inked(ours);
-      difference += (std::abs(ours.r - theirs.r) + std::abs(ours.g - theirs.g) +
-                     std::abs(ours.b - theirs.b)) /
+      bothInk += inked(mine);
+      difference += (std::abs(mine.r - theirs.r) + std::abs(mine.g - theirs.g) +
+                     std::abs(mine.b - theirs.b)) /
                     3.0;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs a reference script with Debian's Python and keeps its output in the build folder
-// (oracle-answers/ beside bin/), so later runs read the file instead of running the oracle
+// Runs a reference script with Debian's Python and keeps its output in the folder the test
+// runs from (the build folder), so later runs read the file instead of running the oracle
 // again. The output is made again when the
 // script or any input file is newer than the kept file. Only a run that succeeded is kept: a
 // script that fails (its oracle missing, or the oracle itself failing) gives an error and
