@@ -145,7 +145,7 @@ TEST_F(CliTest, ASiteFileNameTakenByTheUserIsKeptAside) {
     const auto site = dir_ / "sample";
     std::filesystem::remove_all(site);
     std::filesystem::create_directories(site / obstacle / "occupied");
-    RunResult result = runCli(dir_, "sample.pdf");
+    test::CapturedRun result = runCli(dir_, "sample.pdf");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find(obstacle), std::string::npos) << result.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(site / obstacle));

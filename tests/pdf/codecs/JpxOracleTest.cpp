@@ -12,6 +12,7 @@
 #include "CodecTestUtil.h"
 #include "pdf/codecs/JpxDecoder.h"
 #include "tests/support/OracleCache.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFields.h"
 
@@ -48,7 +49,7 @@ TEST(JpxOracle, CorpusImagesMatchPyMuPdf) {
   for (const std::string& f : files) {
     command += " " + shellQuote((corpusDir() / f).string());
   }
-  ASSERT_TRUE(runCommand(command)) << "corpus_jpx.py failed: PyMuPDF (python3-fitz) is needed";
+  ASSERT_EQ(runShell(command), 0) << "corpus_jpx.py failed: PyMuPDF (python3-fitz) is needed";
   std::ifstream index(dir / "index.tsv");
   std::string line;
   int images = 0, alphas = 0;
@@ -102,9 +103,9 @@ TEST(JpxOracle, CorpusImagesMatchPyMuPdf) {
 TEST(JpxOracle, SamplesAreBoundedBeforeDecoding) {
   ScratchDir dir("qv-jpx-bound");
   const std::string script = (fixturesDir() / "pdf" / "codecs" / "corpus_jpx.py").string();
-  ASSERT_TRUE(runCommand("/usr/bin/python3 " + shellQuote(script) + " " + shellQuote(dir.path()) +
-                         " " +
-                         shellQuote((corpusDir() / "images/pdfjs-jp2k-resetprob.pdf").string())));
+  ASSERT_EQ(runShell("/usr/bin/python3 " + shellQuote(script) + " " + shellQuote(dir.path()) +
+                     " " + shellQuote((corpusDir() / "images/pdfjs-jp2k-resetprob.pdf").string())),
+            0);
   const Bytes data = bytesOf(readFile(dir / "0.jpx"));
   const uint64_t samples = 40 * 27 * 3;
   JpxDecoder atBound(data, {}, samples);
